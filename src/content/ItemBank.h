@@ -1,0 +1,128 @@
+#pragma once
+
+#include "KeyDigest.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace content {
+
+inline constexpr int kVariantCount = 3;
+inline constexpr std::size_t kQuestionCount = 15;
+inline constexpr std::size_t kOptionCount = 4;
+inline constexpr std::size_t kCapitalRowCount = 4;
+inline constexpr std::size_t kTermCount = 3;
+inline constexpr std::size_t kDescriptionCount = 4;
+inline constexpr std::size_t kMapItemCount = 4;
+inline constexpr std::size_t kWrittenItemCount = kTermCount + kDescriptionCount + kMapItemCount;
+inline constexpr std::size_t kAcceptedFormCount = 3;
+inline constexpr std::size_t kMaxPromptLines = 5;
+
+// Every text is UTF-8.
+
+struct ChoiceQuestion {
+    std::string_view caption;                          // begins with "1. " ... "15. "
+    std::array<std::string_view, kOptionCount> options; // in display order
+    int keyIndex = 0;                                  // 0..3
+};
+
+// An answer key: the digests of the accepted texts, salted by the item.
+template<std::size_t N>
+struct AnswerKey {
+    std::string_view salt;
+    std::array<Digest, N> digests{};
+
+    // True when text equals one of the accepted texts exactly.
+    constexpr bool accepts(std::string_view text) const
+    {
+        const Digest digest = answerDigest(salt, text);
+        for (const Digest &accepted : digests) {
+            if (accepted == digest)
+                return true;
+        }
+        return false;
+    }
+};
+
+using AcceptedForms = AnswerKey<kAcceptedFormCount>;
+using AcceptedCapital = AnswerKey<1>;
+
+struct CapitalMatch {
+    std::string_view country;         // as shown
+    AcceptedCapital acceptedCapital;  // one of the variant's capitalChoices
+};
+
+struct PromptLines {
+    std::array<std::string_view, kMaxPromptLines> lines{};
+    std::size_t count = 0;
+
+    constexpr std::string_view first() const { return lines[0]; }
+    constexpr std::string_view last() const { return lines[count - 1]; }
+};
+
+struct WrittenItem {
+    PromptLines prompt;
+    std::string_view marker;  // map items only: the text shown beside the field
+    AcceptedForms acceptedForms;
+};
+
+struct VariantContent {
+    int number = 0;
+    std::string_view label;
+    std::string_view partOneHeading;
+    std::array<ChoiceQuestion, kQuestionCount> questions;
+
+    std::string_view partTwoHeading;
+    std::string_view capitalTaskHeading;
+    std::string_view countryColumnCaption;
+    std::string_view capitalColumnCaption;
+    std::array<std::string_view, kCapitalRowCount> capitalChoices;
+    std::array<CapitalMatch, kCapitalRowCount> capitalMatches;
+    std::string_view termTaskHeading;
+    std::array<WrittenItem, kTermCount> terms;
+    std::string_view descriptionTaskHeading;
+    std::array<WrittenItem, kDescriptionCount> descriptions;
+    std::string_view mapTaskHeading;
+    std::string_view mapPicture;  // resource name of the map, e.g. ":/assets/map1.png"
+    std::array<WrittenItem, kMapItemCount> mapItems;
+};
+
+class ItemBank {
+public:
+    // 1 <= number <= kVariantCount.
+    static const VariantContent &variant(int number);
+};
+
+// Helpers for writing the variant tables. They are meant to run in constant
+// expressions only, so that the accepted texts never reach the program.
+
+template<typename... Lines>
+constexpr PromptLines lines(Lines... text)
+{
+    static_assert(sizeof...(Lines) >= 1 && sizeof...(Lines) <= kMaxPromptLines);
+    return PromptLines{{std::string_view(text)...}, sizeof...(Lines)};
+}
+
+constexpr AcceptedForms forms(std::string_view salt, std::string_view first,
+                              std::string_view second, std::string_view third)
+{
+    return AcceptedForms{salt, {answerDigest(salt, first), answerDigest(salt, second),
+                                answerDigest(salt, third)}};
+}
+
+constexpr AcceptedCapital capital(std::string_view salt, std::string_view name)
+{
+    return AcceptedCapital{salt, {answerDigest(salt, name)}};
+}
+
+// The texts shared by all three variants.
+inline constexpr std::string_view kPartOneHeading =
+    "Часть 1. Задания с выбором одного правильного ответа.";
+inline constexpr std::string_view kCapitalTaskHeading =
+    "1. Установите соответствие между страной и ее столицей:";
+inline constexpr std::string_view kTermTaskHeading = "2. Определите термины:";
+// Begins with the Cyrillic letter Ze, as the test has always printed it.
+inline constexpr std::string_view kDescriptionTaskHeading = "З. Определите страну по ее описанию:";
+
+} // namespace content
