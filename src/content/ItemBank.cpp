@@ -19,4 +19,17 @@ const VariantContent &ItemBank::variant(int number)
     }
 }
 
+std::array<const WrittenItem *, kWrittenItemCount> writtenItems(const VariantContent &variant)
+{
+    std::array<const WrittenItem *, kWrittenItemCount> items{};
+    std::size_t next = 0;
+    for (const WrittenItem &item : variant.terms)
+        items[next++] = &item;
+    for (const WrittenItem &item : variant.descriptions)
+        items[next++] = &item;
+    for (const WrittenItem &item : variant.mapItems)
+        items[next++] = &item;
+    return items;
+}
+
 } // namespace content

@@ -94,6 +94,10 @@ public:
     static const VariantContent &variant(int number);
 };
 
+// The written items in the order their answers are read: 2.1-2.3, 3.1-3.4,
+// then the map items in marker order.
+std::array<const WrittenItem *, kWrittenItemCount> writtenItems(const VariantContent &variant);
+
 // Helpers for writing the variant tables. They are meant to run in constant
 // expressions only, so that the accepted texts never reach the program.
 

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds the program, and starts it or runs its tests.
+#   bash build.sh run    install what is missing, build, start the program
+#   bash build.sh test   install what is missing, build, run the whole test suite headless
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-}
+case "$mode" in
+    run | test) ;;
+    *)
+        echo "usage: bash build.sh run|test" >&2
+        exit 2
+        ;;
+esac
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libgl-dev
+    fonts-liberation fonts-dejavu-core
+)
+if [ "$mode" = test ]; then
+    packages+=(xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build=build
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build"
+
+if [ "$mode" = run ]; then
+    program="$build/src/windows/geography-test"
+    if [ ! -x "$program" ]; then
+        echo "The windows are not built yet: there is no program to start." >&2
+        exit 1
+    fi
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "No display found: start the test from a desktop session." >&2
+        exit 1
+    fi
+    exec "$program"
+fi
+
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600

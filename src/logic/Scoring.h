@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Answers.h"
+
+#include <string>
+#include <string_view>
+
+namespace logic {
+
+inline constexpr int kMaxPartOnePoints = 15;
+inline constexpr int kMaxPartTwoPoints = 26;
+inline constexpr int kMaxTotal = kMaxPartOnePoints + kMaxPartTwoPoints;
+
+// What the capital boxes show until the student chooses or types something.
+inline constexpr std::string_view kCapitalPrompt = "Выберите из списка";
+
+struct ResultText {
+    std::string points; // "(N баллов)"
+    std::string grade;  // "Ваша оценка N"
+};
+
+// One point per question whose chosen position is the keyed one. Returns 0..15.
+int ScorePartOne(const content::VariantContent &variant, const PartOneAnswers &answers);
+
+// One point per capital row and two per written item whose text equals an
+// accepted text exactly, byte for byte. Returns 0..26.
+int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers);
+
+// 0 <= total <= kMaxTotal. Returns 2..5.
+int GradeFor(int total);
+
+// 0 <= total <= kMaxTotal.
+ResultText ResultTexts(int total);
+
+} // namespace logic

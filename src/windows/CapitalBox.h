@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QComboBox>
+
+// An editable drop-down of a variant's capitals. It shows a prompt until the
+// student chooses or types something, and the text it shows is the answer.
+class CapitalBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit CapitalBox(const QStringList &capitals, QWidget *parent = nullptr);
+
+    QString answer() const;
+    // Takes the answer away. A box the student never touched keeps its
+    // prompt; any other comes back empty.
+    void clearAnswer();
+
+protected:
+    // The wheel scrolls the page, never the choice: a capital chosen and then
+    // lost by scrolling would be a lost answer.
+    void wheelEvent(QWheelEvent *event) override;
+};

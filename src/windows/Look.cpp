@@ -1,0 +1,84 @@
+#include "Look.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+
+namespace look {
+
+QString windowTitle()
+{
+    return QStringLiteral("Итоговая контрольная работа по курсу географии ");
+}
+
+QFont pixelFont(int pixels)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void applyDefaultFont(QApplication &application)
+{
+    const QString family = QStringLiteral("MS Sans Serif");
+    QFont::insertSubstitutions(family, {QStringLiteral("Microsoft Sans Serif"),
+                                        QStringLiteral("Liberation Sans"),
+                                        QStringLiteral("DejaVu Sans"), QStringLiteral("Arial")});
+    QFont font(family);
+    font.setPixelSize(kDefaultPixels);
+    application.setFont(font);
+}
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+namespace {
+
+// A plain QPixmap load ignores "name@2x.png"; pick it by the screen's density.
+QPixmap loadPicture(const QString &resource)
+{
+    if (qApp->devicePixelRatio() > 1.0) {
+        QString dense = resource;
+        dense.insert(dense.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        QPixmap picture(dense);
+        if (!picture.isNull()) {
+            picture.setDevicePixelRatio(2.0);
+            return picture;
+        }
+    }
+    return QPixmap(resource);
+}
+
+} // namespace
+
+QLabel *pictureLabel(const QString &resource, QPoint topLeft, QSize size, QWidget *parent,
+                     QSize fallback)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QPixmap picture = loadPicture(resource);
+    if (picture.isNull()) {
+        label->setFrameShape(QFrame::Box);
+        if (size.isEmpty())
+            size = fallback;
+    } else {
+        label->setPixmap(picture);
+        if (size.isEmpty())
+            size = (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize();
+    }
+    label->setGeometry(QRect(topLeft, size));
+    return label;
+}
+
+QLabel *textLabel(const QString &text, int pixels, QPoint topLeft, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(pixelFont(pixels));
+    label->move(topLeft);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace look

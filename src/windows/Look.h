@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <string_view>
+
+class QApplication;
+class QLabel;
+class QWidget;
+
+// What every window of the test shares: title, fonts, pictures.
+namespace look {
+
+// Every window carries this title, trailing space included.
+QString windowTitle();
+
+// The default font, 11 pixels, and the larger sizes the windows use.
+inline constexpr int kDefaultPixels = 11;
+inline constexpr int kColumnCaptionPixels = 13;
+inline constexpr int kResultPixels = 15;
+inline constexpr int kHeadingPixels = 16;
+
+QFont pixelFont(int pixels);
+
+// Sets the application's default font, with substitutes that carry Cyrillic.
+void applyDefaultFont(QApplication &application);
+
+// A UTF-8 text of the item bank, as Qt shows it.
+QString text(std::string_view utf8);
+
+// A label that shows a built-in picture unscaled from its top-left corner,
+// crisp on high-density screens. The label takes the given size, or the
+// picture's own where that is empty; where the picture is missing it is an
+// empty frame of the given size, or of fallback.
+QLabel *pictureLabel(const QString &resource, QPoint topLeft, QSize size, QWidget *parent,
+                     QSize fallback = QSize());
+
+// A label sized to its text, at the given place.
+QLabel *textLabel(const QString &text, int pixels, QPoint topLeft, QWidget *parent);
+
+} // namespace look

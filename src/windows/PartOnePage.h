@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Answers.h"
+#include "TestPage.h"
+
+#include <QList>
+
+class RadioGroup;
+class QPushButton;
+
+namespace content {
+struct VariantContent;
+}
+
+// Where a part-one window's own controls stand; the rest is shared.
+struct PartOneLayout {
+    const char *variantLabelName; // objectName of the variant's label
+    QPoint variantLabelPos;
+    QPoint headingPos;
+    int groupLeft;
+    int firstGroupTop;
+    int groupStep; // from one group's top to the next
+    QString buttonCaption;
+    QRect buttonGeometry;
+    QPoint windowPosition;
+};
+
+// The part-one page of a variant: fifteen single-choice questions.
+class PartOnePage : public TestPage {
+    Q_OBJECT
+
+public:
+    logic::PartOneAnswers answers() const;
+    void clearAnswers();
+
+    int variant() const { return m_variant; }
+
+signals:
+    void finished(const logic::PartOneAnswers &answers);
+
+protected:
+    PartOnePage(const content::VariantContent &variant, const PartOneLayout &layout, QWidget *parent);
+
+private:
+    int m_variant = 0;
+    QList<RadioGroup *> m_groups;
+    QPushButton *m_button = nullptr;
+};

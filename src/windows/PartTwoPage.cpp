@@ -1,0 +1,172 @@
+#include "PartTwoPage.h"
+
+#include "CapitalBox.h"
+#include "ItemBank.h"
+#include "Look.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+namespace {
+
+// Page coordinates of the part-two layout, top to bottom.
+constexpr int kVariantLabelLeft = 584;
+constexpr int kVariantLabelTop = 8;
+constexpr int kHeadingLeft = 16;
+constexpr int kHeadingTop = 40;
+constexpr int kTaskHeadingLeft = 24;
+constexpr int kTaskHeadingGap = 24;   // from a task's heading to its first line
+constexpr int kTaskGap = 32;          // from a task's last line to the next heading
+
+constexpr int kCountryCaptionLeft = 40;
+constexpr int kCapitalCaptionLeft = 152;
+constexpr int kCountryLeft = 48;
+constexpr int kCapitalBoxLeft = 168;
+constexpr QSize kCapitalBoxSize(145, 21);
+constexpr int kCapitalRowStep = 40;
+
+constexpr int kPromptLeft = 40;
+constexpr int kTermStep = 32;
+constexpr int kDescriptionLineStep = 24;
+constexpr int kDescriptionStep = 32; // from an item's last line to the next item
+
+constexpr int kMarkerLeft = 40;
+constexpr int kMapFieldLeft = 64;
+constexpr int kMapRowStep = 36;
+constexpr int kMapLeft = 256;
+constexpr QSize kMissingMapSize(208, 153);
+
+constexpr QSize kFieldSize(137, 21);
+constexpr QSize kMapFieldSize(145, 21);
+constexpr int kFieldRaise = 8;  // a field's top stands this far above its line's top
+constexpr int kFieldGap = 4;    // between the end of a prompt's text and its field
+
+constexpr int kButtonLeft = 184;
+constexpr QSize kButtonSize(75, 25);
+constexpr int kBottomMargin = 16;
+
+} // namespace
+
+PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSize,
+                         QPoint windowPosition, QWidget *parent)
+    : TestPage(windowSize, windowPosition, parent)
+    , m_variant(variant.number)
+{
+    using look::textLabel;
+    QWidget *p = page();
+
+    QLabel *label = textLabel(look::text(variant.label), look::kHeadingPixels,
+                              {kVariantLabelLeft, kVariantLabelTop}, p);
+    label->setObjectName(QStringLiteral("Label1"));
+    textLabel(look::text(variant.partTwoHeading), look::kHeadingPixels, {kHeadingLeft, kHeadingTop}, p)
+        ->setObjectName(QStringLiteral("Label2"));
+
+    // Task 1: capitals.
+    int top = kHeadingTop + 36;
+    textLabel(look::text(variant.capitalTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
+    top += kTaskHeadingGap;
+    textLabel(look::text(variant.countryColumnCaption), look::kColumnCaptionPixels,
+              {kCountryCaptionLeft, top}, p);
+    textLabel(look::text(variant.capitalColumnCaption), look::kColumnCaptionPixels,
+              {kCapitalCaptionLeft, top}, p);
+    top += kTaskHeadingGap + 4;
+
+    QStringList capitals;
+    for (std::string_view capital : variant.capitalChoices)
+        capitals << look::text(capital);
+    for (const content::CapitalMatch &row : variant.capitalMatches) {
+        auto *box = new CapitalBox(capitals, p);
+        box->setObjectName(QStringLiteral("ComboBox%1").arg(m_capitals.size() + 1));
+        box->setGeometry(QRect(QPoint(kCapitalBoxLeft, top), kCapitalBoxSize));
+        QLabel *country = textLabel(look::text(row.country), look::kColumnCaptionPixels, {kCountryLeft, top}, p);
+        country->move(kCountryLeft, top + (kCapitalBoxSize.height() - country->height()) / 2);
+        m_capitals << box;
+        top += kCapitalRowStep;
+    }
+    setFirstFocus(m_capitals.first());
+
+    // Task 2: terms, one line each.
+    top += kTaskGap - kCapitalRowStep + kCapitalBoxSize.height();
+    textLabel(look::text(variant.termTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
+    top += kTaskHeadingGap + kFieldRaise;
+    for (const content::WrittenItem &term : variant.terms)
+        top = addPromptedField(term, kPromptLeft, top, kDescriptionLineStep) + kTermStep;
+
+    // Task 3: descriptions, their lines as stored.
+    top += kTaskGap - kTermStep;
+    textLabel(look::text(variant.descriptionTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
+    top += kTaskHeadingGap + kFieldRaise;
+    for (const content::WrittenItem &description : variant.descriptions)
+        top = addPromptedField(description, kPromptLeft, top, kDescriptionLineStep) + kDescriptionStep;
+
+    // Task 4: the map, with a column of marked fields to its left.
+    top += kTaskGap - kDescriptionStep;
+    textLabel(look::text(variant.mapTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
+    top += kTaskHeadingGap + 4;
+    const int mapTop = top;
+    for (const content::WrittenItem &item : variant.mapItems) {
+        QLineEdit *field = addField(QRect(QPoint(kMapFieldLeft, top), kMapFieldSize));
+        QLabel *marker = textLabel(look::text(item.marker), look::kDefaultPixels, {kMarkerLeft, top}, p);
+        marker->move(kMarkerLeft, top + (kMapFieldSize.height() - marker->height()) / 2);
+        marker->setBuddy(field);
+        top += kMapRowStep;
+    }
+    const int rowsBottom = top - kMapRowStep + kMapFieldSize.height();
+    QLabel *map = look::pictureLabel(look::text(variant.mapPicture), {kMapLeft, mapTop}, QSize(), p,
+                                     kMissingMapSize);
+    map->setObjectName(QStringLiteral("Image1"));
+    const int mapBottom = map->geometry().bottom() + 1;
+
+    m_button = new QPushButton(QStringLiteral("Готово"), p);
+    m_button->setObjectName(QStringLiteral("Button1"));
+    m_button->setGeometry(QRect(QPoint(kButtonLeft, std::max(rowsBottom, mapBottom) + kTaskGap), kButtonSize));
+    m_button->setAutoDefault(false);
+    connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
+
+    setPageHeight(m_button->geometry().bottom() + 1 + kBottomMargin);
+}
+
+int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep)
+{
+    QLabel *line = nullptr;
+    for (std::size_t i = 0; i < item.prompt.count; ++i) {
+        line = look::textLabel(look::text(item.prompt.lines[i]), look::kDefaultPixels,
+                               {left, top + int(i) * lineStep}, page());
+    }
+    const int lineTop = line->y();
+    const int end = left + line->fontMetrics().horizontalAdvance(line->text());
+    QLineEdit *field = addField(QRect(QPoint(end + kFieldGap, lineTop - kFieldRaise), kFieldSize));
+    line->setBuddy(field);
+    return lineTop;
+}
+
+QLineEdit *PartTwoPage::addField(const QRect &geometry)
+{
+    auto *field = new QLineEdit(page());
+    field->setObjectName(QStringLiteral("Edit%1").arg(m_fields.size() + 5));
+    field->setGeometry(geometry);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    m_fields << field;
+    return field;
+}
+
+logic::PartTwoAnswers PartTwoPage::answers() const
+{
+    logic::PartTwoAnswers answers;
+    for (int i = 0; i < m_capitals.size(); ++i)
+        answers.capitals[std::size_t(i)] = m_capitals[i]->answer().toStdString();
+    for (int i = 0; i < m_fields.size(); ++i)
+        answers.written[std::size_t(i)] = m_fields[i]->text().toStdString();
+    return answers;
+}
+
+void PartTwoPage::clearAnswers()
+{
+    for (CapitalBox *box : m_capitals)
+        box->clearAnswer();
+    for (QLineEdit *field : m_fields)
+        field->clear();
+}

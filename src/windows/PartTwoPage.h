@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Answers.h"
+#include "TestPage.h"
+
+#include <QList>
+
+class CapitalBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace content {
+struct VariantContent;
+struct WrittenItem;
+}
+
+// The part-two page of a variant: capitals, terms, descriptions and the map.
+class PartTwoPage : public TestPage {
+    Q_OBJECT
+
+public:
+    logic::PartTwoAnswers answers() const;
+    void clearAnswers();
+
+    int variant() const { return m_variant; }
+
+signals:
+    void finished(const logic::PartTwoAnswers &answers);
+
+protected:
+    PartTwoPage(const content::VariantContent &variant, QSize windowSize, QPoint windowPosition,
+                QWidget *parent);
+
+private:
+    // Places an item's prompt lines from the given top and its answer field
+    // right after the end of the last line. Returns the last line's top.
+    int addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep);
+    QLineEdit *addField(const QRect &geometry);
+
+    int m_variant = 0;
+    QList<CapitalBox *> m_capitals;
+    QList<QLineEdit *> m_fields;
+    QPushButton *m_button = nullptr;
+};

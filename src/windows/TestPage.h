@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QScrollArea;
+
+// What the part-one and part-two pages share: a fixed-size tool window at its
+// own place on screen, a scrolled page of absolutely placed controls, the
+// first control focused whenever the window is shown, and a question before
+// the student closes it.
+class TestPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // The page inside the scroll area; controls are placed on it in page coordinates.
+    QWidget *page() const { return m_page; }
+    QScrollArea *scrollArea() const { return m_scrollArea; }
+
+signals:
+    // The student closed the window and confirmed that the attempt ends.
+    void abandonRequested();
+
+protected:
+    TestPage(QSize windowSize, QPoint position, QWidget *parent);
+
+    // Fixes the page's height once its controls are placed.
+    void setPageHeight(int height);
+    // Set by the subclass: the control that has the focus when the page appears.
+    void setFirstFocus(QWidget *widget) { m_firstFocus = widget; }
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QScrollArea *m_scrollArea = nullptr;
+    QWidget *m_page = nullptr;
+    QWidget *m_firstFocus = nullptr;
+};

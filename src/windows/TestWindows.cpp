@@ -1,0 +1,100 @@
+#include "TestWindows.h"
+
+#include "Look.h"
+#include "PartOnePage.h"
+#include "PartTwoPage.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+
+using logic::Window;
+
+TestWindows::TestWindows(QObject *parent)
+    : QObject(parent)
+{
+    // In the order Form1 to Form7.
+    m_start = std::make_unique<TForm1>();
+    m_partOne[0] = std::make_unique<TForm2>();
+    m_partTwo[0] = std::make_unique<TForm3>();
+    m_partOne[1] = std::make_unique<TForm4>();
+    m_partTwo[1] = std::make_unique<TForm5>();
+    m_partOne[2] = std::make_unique<TForm6>();
+    m_partTwo[2] = std::make_unique<TForm7>();
+
+    connect(m_start.get(), &TForm1::continueRequested, this,
+            [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        PartOnePage *one = partOne(variant);
+        PartTwoPage *two = partTwo(variant);
+        connect(one, &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
+            m_flow.FinishPartOne(variant, answers);
+        });
+        connect(two, &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
+            m_flow.FinishPartTwo(variant, answers);
+        });
+        for (TestPage *page : {static_cast<TestPage *>(one), static_cast<TestPage *>(two)}) {
+            connect(page, &TestPage::abandonRequested, this,
+                    [this, variant] { m_flow.AbandonAttempt(variant); });
+        }
+    }
+}
+
+TestWindows::~TestWindows() = default;
+
+void TestWindows::start()
+{
+    showWindow(Window::start());
+}
+
+PartOnePage *TestWindows::partOne(int variant) const
+{
+    return m_partOne[std::size_t(variant - 1)].get();
+}
+
+PartTwoPage *TestWindows::partTwo(int variant) const
+{
+    return m_partTwo[std::size_t(variant - 1)].get();
+}
+
+QWidget *TestWindows::widgetFor(Window window) const
+{
+    switch (window.kind) {
+    case Window::Kind::PartOne:
+        return partOne(window.variant);
+    case Window::Kind::PartTwo:
+        return partTwo(window.variant);
+    case Window::Kind::Start:
+        break;
+    }
+    return m_start.get();
+}
+
+void TestWindows::showWindow(Window window)
+{
+    QWidget *widget = widgetFor(window);
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void TestWindows::hideWindow(Window window)
+{
+    widgetFor(window)->hide();
+}
+
+void TestWindows::clearPage(Window page)
+{
+    if (page.kind == Window::Kind::PartOne)
+        partOne(page.variant)->clearAnswers();
+    else if (page.kind == Window::Kind::PartTwo)
+        partTwo(page.variant)->clearAnswers();
+}
+
+void TestWindows::setResultTexts(const std::string &grade, const std::string &points)
+{
+    m_start->setResultTexts(QString::fromStdString(grade), QString::fromStdString(points));
+}

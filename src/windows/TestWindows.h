@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AttemptFlow.h"
+#include "ItemBank.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+class PartOnePage;
+class PartTwoPage;
+class QWidget;
+class TForm1;
+
+// The seven windows of the test, created once in their order, and the flow
+// that switches between them. It carries out the flow's requests.
+class TestWindows : public QObject, public logic::FlowView {
+    Q_OBJECT
+
+public:
+    explicit TestWindows(QObject *parent = nullptr);
+    ~TestWindows() override;
+
+    // Shows the start window; the test begins.
+    void start();
+
+    TForm1 *startWindow() const { return m_start.get(); }
+    // 1 <= variant <= 3.
+    PartOnePage *partOne(int variant) const;
+    PartTwoPage *partTwo(int variant) const;
+    QWidget *widgetFor(logic::Window window) const;
+
+    const logic::AttemptFlow &flow() const { return m_flow; }
+
+    void showWindow(logic::Window window) override;
+    void hideWindow(logic::Window window) override;
+    void clearPage(logic::Window page) override;
+    void setResultTexts(const std::string &grade, const std::string &points) override;
+
+private:
+    content::ItemBank m_bank;
+    std::unique_ptr<TForm1> m_start;
+    std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;
+    std::array<std::unique_ptr<PartTwoPage>, content::kVariantCount> m_partTwo;
+    logic::AttemptFlow m_flow{m_bank, *this};
+};

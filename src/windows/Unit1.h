@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+// The start window: the banner, the choice of a variant, and the result of
+// the last attempt. Closing it ends the program.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    // The variant whose button is on, 1..3, or none.
+    std::optional<int> chosenVariant() const;
+    void setResultTexts(const QString &grade, const QString &points);
+
+signals:
+    void continueRequested(std::optional<int> variant);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void placeResults();
+
+    QRadioButton *m_variants[3] = {};
+    QPushButton *m_button = nullptr;
+    QLabel *m_grade = nullptr;  // Label5
+    QLabel *m_points = nullptr; // Label4
+};

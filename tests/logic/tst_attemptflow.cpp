@@ -1,0 +1,222 @@
+#include "AnswerSheet.h"
+#include "AttemptFlow.h"
+#include "ItemBank.h"
+
+#include <QtTest>
+
+using namespace logic;
+
+namespace {
+
+QString name(Window window)
+{
+    switch (window.kind) {
+    case Window::Kind::Start:
+        return "start";
+    case Window::Kind::PartOne:
+        return QString("one%1").arg(window.variant);
+    case Window::Kind::PartTwo:
+        return QString("two%1").arg(window.variant);
+    }
+    return {};
+}
+
+// Writes down every request as a short line: "show one2", "hide start",
+// "clear two2", "result Ваша оценка 5 (41 баллов)".
+class RecordingView : public FlowView {
+public:
+    void showWindow(Window window) override { log << "show " + name(window); }
+    void hideWindow(Window window) override { log << "hide " + name(window); }
+    void clearPage(Window page) override { log << "clear " + name(page); }
+    void setResultTexts(const std::string &grade, const std::string &points) override
+    {
+        log << "result " + QString::fromStdString(grade) + " " + QString::fromStdString(points);
+    }
+
+    QStringList take()
+    {
+        QStringList taken = log;
+        log.clear();
+        return taken;
+    }
+
+    QStringList log;
+};
+
+PartOneAnswers keyedPartOne(int variant, int count = 15)
+{
+    PartOneAnswers answers;
+    for (int i = 0; i < count; ++i)
+        answers.chosen[std::size_t(i)] = answersheet::variant(variant).keyedPositions[std::size_t(i)] - 1;
+    return answers;
+}
+
+PartTwoAnswers keyedPartTwo(int variant, int capitals = 4, int written = 11)
+{
+    PartTwoAnswers answers;
+    const auto &sheet = answersheet::variant(variant);
+    for (int i = 0; i < capitals; ++i)
+        answers.capitals[std::size_t(i)] = sheet.capitals[std::size_t(i)];
+    for (int i = 0; i < written; ++i)
+        answers.written[std::size_t(i)] = sheet.written[std::size_t(i)][0];
+    return answers;
+}
+
+struct Fixture {
+    content::ItemBank bank;
+    RecordingView view;
+    AttemptFlow flow{bank, view};
+};
+
+} // namespace
+
+class TestAttemptFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roadOfOneAttempt();
+    void continueWithoutVariant();
+    void postedResults_data();
+    void postedResults();
+    void twoAttemptsInARow();
+    void abandonedAttemptThenAFullOne_data();
+    void abandonedAttemptThenAFullOne();
+    void eventsOutOfTurnChangeNothing();
+};
+
+void TestAttemptFlow::roadOfOneAttempt()
+{
+    Fixture f;
+    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+
+    f.flow.ContinueFromStart(2);
+    QCOMPARE(f.view.take(), QStringList({"show one2", "hide start"}));
+    QVERIFY((f.flow.state() == AttemptFlow::State{AttemptFlow::Stage::PartOne, 2}));
+
+    f.flow.FinishPartOne(2, keyedPartOne(2));
+    QCOMPARE(f.view.take(), QStringList({"clear one2", "show two2", "hide one2"}));
+    QVERIFY((f.flow.state() == AttemptFlow::State{AttemptFlow::Stage::PartTwo, 2}));
+    QCOMPARE(f.flow.scores(2).partOneScore, 15);
+
+    f.flow.FinishPartTwo(2, keyedPartTwo(2));
+    QCOMPARE(f.view.take(), QStringList({"result Ваша оценка 5 (41 баллов)", "clear two2",
+                                         "show start", "hide two2"}));
+    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+    QCOMPARE(f.flow.scores(2).partOneScore, 0);
+    QCOMPARE(f.flow.scores(2).total, 0);
+}
+
+void TestAttemptFlow::continueWithoutVariant()
+{
+    Fixture f;
+    f.flow.ContinueFromStart(std::nullopt);
+    QVERIFY(f.view.take().isEmpty());
+    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+}
+
+void TestAttemptFlow::postedResults_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("partOneRight"); // the first N questions answered at the key
+    QTest::addColumn<int>("capitalsRight");
+    QTest::addColumn<int>("writtenRight");
+    QTest::addColumn<QString>("result");
+
+    QTest::addRow("all blank") << 1 << 0 << 0 << 0 << "result Ваша оценка 2 (0 баллов)";
+    QTest::addRow("part one right, part two blank") << 3 << 15 << 0 << 0
+                                                    << "result Ваша оценка 2 (15 баллов)";
+    QTest::addRow("part two alone") << 2 << 0 << 4 << 11 << "result Ваша оценка 2 (26 баллов)";
+    QTest::addRow("lowest 3") << 1 << 15 << 4 << 5 << "result Ваша оценка 3 (29 баллов)";
+    QTest::addRow("lowest 4") << 2 << 14 << 4 << 8 << "result Ваша оценка 4 (34 баллов)";
+    QTest::addRow("lowest 5") << 3 << 15 << 4 << 10 << "result Ваша оценка 5 (39 баллов)";
+    QTest::addRow("all right") << 3 << 15 << 4 << 11 << "result Ваша оценка 5 (41 баллов)";
+}
+
+void TestAttemptFlow::postedResults()
+{
+    QFETCH(int, variant);
+    QFETCH(int, partOneRight);
+    QFETCH(int, capitalsRight);
+    QFETCH(int, writtenRight);
+    QFETCH(QString, result);
+
+    Fixture f;
+    f.flow.ContinueFromStart(variant);
+    f.flow.FinishPartOne(variant, keyedPartOne(variant, partOneRight));
+    f.view.take();
+    f.flow.FinishPartTwo(variant, keyedPartTwo(variant, capitalsRight, writtenRight));
+    QCOMPARE(f.view.take().value(0), result);
+}
+
+void TestAttemptFlow::twoAttemptsInARow()
+{
+    Fixture f;
+    f.flow.ContinueFromStart(1);
+    f.flow.FinishPartOne(1, keyedPartOne(1));
+    f.flow.FinishPartTwo(1, keyedPartTwo(1));
+    QCOMPARE(f.view.take().value(5), QString("result Ваша оценка 5 (41 баллов)"));
+
+    // The second attempt starts from zero: its part one earns only its own points.
+    f.flow.ContinueFromStart(1);
+    QCOMPARE(f.flow.scores(1).partOneScore, 0);
+    f.flow.FinishPartOne(1, keyedPartOne(1, 2));
+    QCOMPARE(f.flow.scores(1).partOneScore, 2);
+    // Until it posts, the first result is the last one set.
+    QVERIFY(!f.view.take().join('|').contains("result"));
+    f.flow.FinishPartTwo(1, PartTwoAnswers{});
+    QCOMPARE(f.view.take().value(0), QString("result Ваша оценка 2 (2 баллов)"));
+}
+
+void TestAttemptFlow::abandonedAttemptThenAFullOne_data()
+{
+    QTest::addColumn<bool>("inPartTwo");
+    QTest::addRow("abandoned in part one") << false;
+    QTest::addRow("abandoned in part two") << true;
+}
+
+void TestAttemptFlow::abandonedAttemptThenAFullOne()
+{
+    QFETCH(bool, inPartTwo);
+    Fixture f;
+    f.flow.ContinueFromStart(3);
+    QString page = "one3";
+    if (inPartTwo) {
+        f.flow.FinishPartOne(3, keyedPartOne(3));
+        page = "two3";
+    }
+    f.view.take();
+
+    f.flow.AbandonAttempt(3);
+    QCOMPARE(f.view.take(), QStringList({"clear one3", "clear two3", "show start", "hide " + page}));
+    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+    QCOMPARE(f.flow.scores(3).partOneScore, 0);
+
+    // Nothing of the abandoned attempt carries over.
+    f.flow.ContinueFromStart(3);
+    f.flow.FinishPartOne(3, keyedPartOne(3, 5));
+    f.view.take();
+    f.flow.FinishPartTwo(3, keyedPartTwo(3));
+    QCOMPARE(f.view.take().value(0), QString("result Ваша оценка 3 (31 баллов)"));
+}
+
+void TestAttemptFlow::eventsOutOfTurnChangeNothing()
+{
+    Fixture f;
+    f.flow.FinishPartOne(1, keyedPartOne(1));
+    f.flow.FinishPartTwo(1, keyedPartTwo(1));
+    f.flow.AbandonAttempt(1);
+    QVERIFY(f.view.take().isEmpty());
+
+    f.flow.ContinueFromStart(1);
+    f.view.take();
+    f.flow.ContinueFromStart(2);          // start window is hidden
+    f.flow.FinishPartOne(2, keyedPartOne(2)); // another variant's page
+    f.flow.FinishPartTwo(1, keyedPartTwo(1)); // part two before part one
+    f.flow.AbandonAttempt(2);
+    QVERIFY(f.view.take().isEmpty());
+    QVERIFY((f.flow.state() == AttemptFlow::State{AttemptFlow::Stage::PartOne, 1}));
+    QCOMPARE(f.flow.scores(2).partOneScore, 0);
+}
+
+QTEST_GUILESS_MAIN(TestAttemptFlow)
+#include "tst_attemptflow.moc"
