@@ -3,6 +3,7 @@
 #include "Scoring.h"
 #include "Look.h"
 
+#include <QLineEdit>
 #include <QWheelEvent>
 
 CapitalBox::CapitalBox(const QStringList &capitals, QWidget *parent)
@@ -30,6 +31,13 @@ void CapitalBox::clearAnswer()
         return;
     setCurrentIndex(-1);
     setEditText(QString());
+}
+
+void CapitalBox::focusInEvent(QFocusEvent *event)
+{
+    QComboBox::focusInEvent(event);
+    if (currentIndex() == -1 && currentText() == look::text(logic::kCapitalPrompt))
+        lineEdit()->selectAll();
 }
 
 void CapitalBox::wheelEvent(QWheelEvent *event)

@@ -16,6 +16,8 @@ public:
     void clearAnswer();
 
 protected:
+    // While the prompt shows, typing replaces it.
+    void focusInEvent(QFocusEvent *event) override;
     // The wheel scrolls the page, never the choice: a capital chosen and then
     // lost by scrolling would be a lost answer.
     void wheelEvent(QWheelEvent *event) override;

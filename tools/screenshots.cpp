@@ -1,0 +1,73 @@
+// Shows each of the seven windows of the test in turn, as the student meets
+// them, and writes a picture of each into the folder given as argument: the
+// pages scrolled to the top and to the bottom.
+
+#include "Look.h"
+#include "PartOnePage.h"
+#include "PartTwoPage.h"
+#include "TestWindows.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QString g_folder;
+
+void shoot(QWidget *window, const QString &name)
+{
+    QTest::qWait(50);
+    const QString path = QDir(g_folder).filePath(name + ".png");
+    if (!window->grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+void shootPage(TestPage *page, const QString &name)
+{
+    shoot(page, name + "-top");
+    QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    shoot(page, name + "-bottom");
+    bar->setValue(0);
+}
+
+void press(QWidget *window)
+{
+    window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    look::applyDefaultFont(application);
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(g_folder);
+
+    TestWindows windows;
+    windows.start();
+    TForm1 *start = windows.startWindow();
+    shoot(start, "Form1");
+
+    for (int variant = 1; variant <= 3; ++variant) {
+        start->findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(variant))->click();
+        press(start);
+        shootPage(windows.partOne(variant), QStringLiteral("Form%1").arg(2 * variant));
+        press(windows.partOne(variant));
+        shootPage(windows.partTwo(variant), QStringLiteral("Form%1").arg(2 * variant + 1));
+        press(windows.partTwo(variant));
+    }
+    shoot(start, "Form1-result");
+    return 0;
+}
