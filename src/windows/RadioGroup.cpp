@@ -10,7 +10,7 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidg
     , m_buttons(new QButtonGroup(this))
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 4);
+    column->setContentsMargins(8, 4, 4, 4);
     column->setSpacing(0);
     for (int i = 0; i < options.size(); ++i) {
         auto *button = new QRadioButton(options[i], this);

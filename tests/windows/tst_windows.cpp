@@ -1,0 +1,487 @@
+#include "WindowDriver.h"
+
+#include "PartOnePage.h"
+#include "PartTwoPage.h"
+#include "Unit1.h"
+
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <memory>
+
+using namespace driver;
+
+namespace {
+
+// What a student does on part two: capitals chosen from the list or typed,
+// and texts typed into the fields. Empty entries are left alone.
+struct PartTwoPlan {
+    QStringList chosenCapitals; // four entries
+    QStringList typedCapitals;  // four entries
+    QStringList texts;          // eleven entries, Edit5 to Edit15
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PartTwoPlan)
+
+namespace {
+
+QStringList keyedTexts(int variant)
+{
+    QStringList texts;
+    for (const auto &forms : answersheet::variant(variant).written)
+        texts << QString::fromUtf8(forms[0]);
+    return texts;
+}
+
+QStringList keyedCapitals(int variant)
+{
+    QStringList capitals;
+    for (const char *capital : answersheet::variant(variant).capitals)
+        capitals << QString::fromUtf8(capital);
+    return capitals;
+}
+
+void verifyOneVisible(int expected)
+{
+    QCOMPARE(visibleForms(), QList<int>{expected});
+}
+
+// Takes one attempt through the real windows; part one chooses the given
+// one-based positions (0 leaves a question alone).
+void takeAttempt(int variant, const QList<int> &positions, const PartTwoPlan &plan)
+{
+    chooseVariant(variant);
+    pressButton(1);
+    verifyOneVisible(partOneForm(variant));
+
+    for (int question = 1; question <= positions.size(); ++question) {
+        if (positions[question - 1] > 0)
+            chooseOption(variant, question, positions[question - 1]);
+    }
+    pressButton(partOneForm(variant));
+    verifyOneVisible(partTwoForm(variant));
+
+    for (int row = 1; row <= 4; ++row) {
+        if (!plan.chosenCapitals.value(row - 1).isEmpty())
+            chooseCapital(variant, row, plan.chosenCapitals[row - 1]);
+        if (!plan.typedCapitals.value(row - 1).isEmpty()) {
+            QComboBox *box = capitalBox(variant, row);
+            box->lineEdit()->selectAll();
+            typeInto(box->lineEdit(), plan.typedCapitals[row - 1]);
+        }
+    }
+    for (int i = 0; i < plan.texts.size(); ++i) {
+        if (!plan.texts[i].isEmpty())
+            typeInto(field(variant, 5 + i), plan.texts[i]);
+    }
+    pressButton(partTwoForm(variant));
+    verifyOneVisible(1);
+}
+
+QList<int> keyedPositions(int variant)
+{
+    const auto &keyed = answersheet::variant(variant).keyedPositions;
+    return QList<int>(keyed.begin(), keyed.end());
+}
+
+void verifyPagesClean(int variant)
+{
+    for (int question = 1; question <= 15; ++question) {
+        auto *group = control<QWidget>(partOneForm(variant), QStringLiteral("RadioGroup%1").arg(question));
+        for (QRadioButton *option : group->findChildren<QRadioButton *>())
+            QVERIFY2(!option->isChecked(), qPrintable(option->text()));
+    }
+    const QString prompt = QStringLiteral("Выберите из списка");
+    for (int row = 1; row <= 4; ++row) {
+        QComboBox *box = capitalBox(variant, row);
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY2(box->currentText().isEmpty() || box->currentText() == prompt,
+                 qPrintable(box->currentText()));
+    }
+    for (int number = 5; number <= 15; ++number)
+        QVERIFY(field(variant, number)->text().isEmpty());
+}
+
+} // namespace
+
+class TestWindowsOnScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsWithTheStartWindowAlone();
+    void fullAttempt_data();
+    void fullAttempt();
+    void continueWithoutVariantChangesNothing();
+    void secondAttemptStartsClean();
+    void clearingCapitalBoxes();
+    void closingAPage_data();
+    void closingAPage();
+    void closingTheStartWindowEndsTheProgram();
+    void geometryAndText_data();
+    void geometryAndText();
+    void nothingIsCutOrOverlapping_data();
+    void nothingIsCutOrOverlapping();
+    void answerFieldsFollowTheirPrompts_data();
+    void answerFieldsFollowTheirPrompts();
+    void pageScrollsToTheFocusedControl();
+
+private:
+    std::unique_ptr<TestWindows> m_windows;
+};
+
+void TestWindowsOnScreen::initTestCase()
+{
+    look::applyDefaultFont(*qApp);
+}
+
+void TestWindowsOnScreen::init()
+{
+    m_windows = std::make_unique<TestWindows>();
+    m_windows->start();
+    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+}
+
+void TestWindowsOnScreen::cleanup()
+{
+    m_windows.reset();
+}
+
+void TestWindowsOnScreen::startsWithTheStartWindowAlone()
+{
+    verifyOneVisible(1);
+    for (int variant = 1; variant <= 3; ++variant)
+        QVERIFY(!control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->isChecked());
+    QCOMPARE(resultLine(), QStringLiteral(" "));
+    // Created in order, Form1 first.
+    QStringList order;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName().startsWith(QLatin1String("Form")))
+            order << widget->objectName();
+    }
+    order.sort();
+    QCOMPARE(order, QStringList({"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"}));
+    QCOMPARE(QString(form(4)->metaObject()->className()), QStringLiteral("TForm4"));
+}
+
+void TestWindowsOnScreen::fullAttempt_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<PartTwoPlan>("plan");
+    QTest::addColumn<QString>("result");
+
+    for (int variant = 1; variant <= 3; ++variant) {
+        QTest::addRow("variant %d, all keyed, capitals chosen", variant)
+            << variant << keyedPositions(variant)
+            << PartTwoPlan{keyedCapitals(variant), {}, keyedTexts(variant)}
+            << "Ваша оценка 5 (41 баллов)";
+    }
+    QTest::addRow("variant 2, capitals typed") << 2 << keyedPositions(2)
+        << PartTwoPlan{{}, keyedCapitals(2), keyedTexts(2)} << "Ваша оценка 5 (41 баллов)";
+    QTest::addRow("all blank") << 1 << QList<int>(15, 0) << PartTwoPlan{} << "Ваша оценка 2 (0 баллов)";
+    QTest::addRow("part one only") << 3 << keyedPositions(3) << PartTwoPlan{}
+                                   << "Ваша оценка 2 (15 баллов)";
+
+    // Variant 1, one slip of every kind: question 1 at position 1, a wrong
+    // capital, a trailing space, a bare hyphen, mixed case.
+    QList<int> v1 = keyedPositions(1);
+    v1[0] = 1;
+    QStringList v1Texts = keyedTexts(1);
+    v1Texts[3] = "Япония ";
+    v1Texts[7] = "Дания-Копенгаген";
+    v1Texts[4] = "мАРОККО";
+    QTest::addRow("variant 1, slips") << 1 << v1
+        << PartTwoPlan{{"Париж", "Рим", "Рим", "Бразилиа"}, {}, v1Texts}
+        << "Ваша оценка 3 (33 баллов)";
+
+    // Variant 3: lower and upper case forms, "Нтр", and Switzerland for Sweden.
+    QStringList v3Texts = {"самоопределение", "Нтр", "МИРОВОЕ ХОЗЯЙСТВО", "Мексика", "великобритания",
+                           "Швейцария", "ПОРТУГАЛИЯ", "колумбия", "", "Боливия", "Чили"};
+    QList<int> v3 = keyedPositions(3);
+    v3[13] = 1;
+    QTest::addRow("variant 3, forms") << 3 << v3
+        << PartTwoPlan{{"Мехико", "Каир"}, {"", "", "Луанда", "вашингтон"}, v3Texts}
+        << "Ваша оценка 4 (35 баллов)";
+}
+
+void TestWindowsOnScreen::fullAttempt()
+{
+    QFETCH(int, variant);
+    QFETCH(QList<int>, positions);
+    QFETCH(PartTwoPlan, plan);
+    QFETCH(QString, result);
+
+    takeAttempt(variant, positions, plan);
+    QCOMPARE(resultLine(), result);
+    verifyPagesClean(variant);
+    // The variant stays chosen for the next student.
+    QVERIFY(control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->isChecked());
+}
+
+void TestWindowsOnScreen::continueWithoutVariantChangesNothing()
+{
+    pressButton(1);
+    verifyOneVisible(1);
+    QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+    QCOMPARE(resultLine(), QStringLiteral(" "));
+}
+
+void TestWindowsOnScreen::secondAttemptStartsClean()
+{
+    takeAttempt(2, keyedPositions(2), PartTwoPlan{keyedCapitals(2), {}, keyedTexts(2)});
+    QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
+
+    // The same variant again, at once: the first result stays until the second posts.
+    pressButton(1);
+    verifyOneVisible(partOneForm(2));
+    QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
+    verifyPagesClean(2);
+    chooseOption(2, 1, 2);
+    pressButton(partOneForm(2));
+    pressButton(partTwoForm(2));
+    QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (1 баллов)"));
+}
+
+void TestWindowsOnScreen::clearingCapitalBoxes()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(partOneForm(1));
+    chooseCapital(1, 1, "Париж");
+    typeInto(capitalBox(1, 2)->lineEdit(), "Бе");
+    pressButton(partTwoForm(1));
+    QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (1 баллов)"));
+
+    // Chosen and typed boxes come back empty; untouched ones keep the prompt.
+    QCOMPARE(capitalBox(1, 1)->currentText(), QString());
+    QCOMPARE(capitalBox(1, 2)->currentText(), QString());
+    QCOMPARE(capitalBox(1, 3)->currentText(), QStringLiteral("Выберите из списка"));
+    QCOMPARE(capitalBox(1, 1)->count(), 4);
+}
+
+void TestWindowsOnScreen::closingAPage_data()
+{
+    QTest::addColumn<bool>("inPartTwo");
+    QTest::addRow("part one") << false;
+    QTest::addRow("part two") << true;
+}
+
+void TestWindowsOnScreen::closingAPage()
+{
+    QFETCH(bool, inPartTwo);
+    chooseVariant(3);
+    pressButton(1);
+    chooseOption(3, 1, 4);
+    int page = partOneForm(3);
+    if (inPartTwo) {
+        pressButton(page);
+        page = partTwoForm(3);
+        typeInto(field(3, 5), "Самоопределение");
+    }
+
+    answerNextQuestion("Нет");
+    QVERIFY(!form(page)->close());
+    verifyOneVisible(page);
+    if (inPartTwo)
+        QCOMPARE(field(3, 5)->text(), QStringLiteral("Самоопределение"));
+    else
+        QVERIFY(control<QWidget>(page, "RadioGroup1")->findChildren<QRadioButton *>()[3]->isChecked());
+
+    answerNextQuestion("Да");
+    form(page)->close();
+    verifyOneVisible(1);
+    QCOMPARE(resultLine(), QStringLiteral(" "));
+    verifyPagesClean(3);
+    QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+
+    // A full attempt afterwards owes nothing to the abandoned one.
+    takeAttempt(3, QList<int>(15, 0), PartTwoPlan{});
+    QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
+}
+
+void TestWindowsOnScreen::closingTheStartWindowEndsTheProgram()
+{
+    bool endedByClose = true;
+    QTimer::singleShot(0, form(1), [] { form(1)->close(); });
+    QTimer::singleShot(5000, qApp, [&endedByClose] {
+        endedByClose = false;
+        QCoreApplication::exit(1);
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(endedByClose);
+}
+
+void TestWindowsOnScreen::geometryAndText_data()
+{
+    QTest::addColumn<int>("formNumber");
+    QTest::addColumn<QString>("child"); // empty: the window itself
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QVariant>("expected");
+
+    const QString title = QStringLiteral("Итоговая контрольная работа по курсу географии ");
+    const QList<QSize> sizes = {{912, 441}, {750, 650}, {1220, 650}, {750, 650},
+                                {1220, 650}, {750, 650}, {1270, 650}};
+    const QList<QPoint> places = {{283, 124}, {299, 130}, {255, 174}, {326, 47},
+                                  {148, 175}, {357, 129}, {96, 175}};
+    for (int number = 1; number <= 7; ++number) {
+        QTest::addRow("Form%d size", number) << number << "" << "size" << QVariant(sizes[number - 1]);
+        QTest::addRow("Form%d place", number) << number << "" << "pos" << QVariant(places[number - 1]);
+        QTest::addRow("Form%d title", number) << number << "" << "windowTitle" << QVariant(title);
+    }
+    QTest::addRow("banner") << 1 << "Image1" << "geometry" << QVariant(QRect(8, 8, 889, 185));
+    QTest::addRow("prompt") << 1 << "Label1" << "text" << QVariant("Для продолжения выберите вариант:");
+    QTest::addRow("prompt font") << 1 << "Label1" << "pixelSize" << QVariant(16);
+    QTest::addRow("variant 2 button") << 1 << "RadioButton2" << "geometry" << QVariant(QRect(399, 288, 97, 17));
+    QTest::addRow("variant 3 text") << 1 << "RadioButton3" << "text" << QVariant("Вариант №3");
+    QTest::addRow("variant font") << 1 << "RadioButton1" << "pixelSize" << QVariant(13);
+    QTest::addRow("continue") << 1 << "Button1" << "geometry" << QVariant(QRect(408, 368, 90, 25));
+    QTest::addRow("continue text") << 1 << "Button1" << "text" << QVariant("Продолжить");
+    QTest::addRow("grade place") << 1 << "Label5" << "pos" << QVariant(QPoint(376, 408));
+    QTest::addRow("grade font") << 1 << "Label5" << "pixelSize" << QVariant(15);
+    QTest::addRow("grade colour") << 1 << "Label5" << "color" << QVariant(QColor(255, 0, 0));
+    QTest::addRow("points colour") << 1 << "Label4" << "color" << QVariant(QColor(255, 0, 0));
+    QTest::addRow("points font") << 1 << "Label4" << "pixelSize" << QVariant(15);
+
+    QTest::addRow("variant 1 label") << 2 << "Label17" << "text" << QVariant("Вариант №1");
+    QTest::addRow("variant 1 label font") << 2 << "Label17" << "pixelSize" << QVariant(16);
+    QTest::addRow("variant 2 label") << 4 << "Label1" << "text" << QVariant("Вариант №2");
+    QTest::addRow("part one heading") << 6 << "Label11" << "text"
+        << QVariant("Часть 1. Задания с выбором одного правильного ответа.");
+    QTest::addRow("first group") << 2 << "RadioGroup1" << "geometry" << QVariant(QRect(24, 88, 673, 121));
+    QTest::addRow("variant 3 group left") << 6 << "RadioGroup15" << "x" << QVariant(32);
+    QTest::addRow("group caption") << 4 << "RadioGroup2" << "title"
+        << QVariant("2. Какое примерно количество стран в современном мире?");
+    QTest::addRow("next") << 2 << "Button1" << "text" << QVariant("Далее");
+    QTest::addRow("next size") << 2 << "Button1" << "size" << QVariant(QSize(73, 25));
+    QTest::addRow("continue size") << 6 << "Button1" << "size" << QVariant(QSize(75, 25));
+    QTest::addRow("default font") << 2 << "RadioGroup3" << "pixelSize" << QVariant(11);
+
+    QTest::addRow("capital box") << 3 << "ComboBox4" << "size" << QVariant(QSize(145, 21));
+    QTest::addRow("capital prompt") << 5 << "ComboBox1" << "currentText" << QVariant("Выберите из списка");
+    QTest::addRow("answer field") << 7 << "Edit11" << "size" << QVariant(QSize(137, 21));
+    QTest::addRow("done") << 7 << "Button1" << "text" << QVariant("Готово");
+    QTest::addRow("done size") << 3 << "Button1" << "size" << QVariant(QSize(75, 25));
+}
+
+void TestWindowsOnScreen::geometryAndText()
+{
+    QFETCH(int, formNumber);
+    QFETCH(QString, child);
+    QFETCH(QString, what);
+    QFETCH(QVariant, expected);
+
+    QWidget *widget = child.isEmpty() ? form(formNumber) : control(formNumber, child);
+    QVERIFY2(widget, qPrintable(child));
+    QVariant actual;
+    if (what == "pixelSize")
+        actual = widget->font().pixelSize();
+    else if (what == "color")
+        actual = widget->palette().color(QPalette::WindowText);
+    else
+        actual = widget->property(what.toLatin1());
+    QCOMPARE(actual, expected);
+}
+
+void TestWindowsOnScreen::nothingIsCutOrOverlapping_data()
+{
+    QTest::addColumn<int>("formNumber");
+    for (int number = 1; number <= 7; ++number)
+        QTest::addRow("Form%d", number) << number;
+}
+
+// Every text fits its control and its window, and no control covers another.
+void TestWindowsOnScreen::nothingIsCutOrOverlapping()
+{
+    QFETCH(int, formNumber);
+    QWidget *window = form(formNumber);
+    window->show();
+    auto *page = qobject_cast<TestPage *>(window);
+    QWidget *surface = page ? page->page() : window;
+    const int usableWidth = page ? page->scrollArea()->viewport()->width() : window->width();
+
+    QList<QWidget *> placed;
+    for (QWidget *widget : surface->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        const QString name = widget->objectName() + " " + widget->property("text").toString()
+                           + widget->property("title").toString();
+        QVERIFY2(widget->geometry().right() < usableWidth || widget->objectName() == "Image1",
+                 qPrintable(name));
+        if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty()) {
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(needed <= label->contentsRect().width(), qPrintable(name));
+        }
+        if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            const int needed = group->fontMetrics().horizontalAdvance(group->title());
+            QVERIFY2(needed + 4 <= group->width(), qPrintable(name));
+            for (QRadioButton *option : group->findChildren<QRadioButton *>())
+                QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->text()));
+        }
+        for (QWidget *other : placed) {
+            QVERIFY2(!other->geometry().intersects(widget->geometry()),
+                     qPrintable(name + " / " + other->objectName() + " " + other->property("text").toString()));
+        }
+        placed << widget;
+    }
+    window->hide();
+}
+
+void TestWindowsOnScreen::answerFieldsFollowTheirPrompts_data()
+{
+    QTest::addColumn<int>("formNumber");
+    for (int number : {3, 5, 7})
+        QTest::addRow("Form%d", number) << number;
+}
+
+// Each answer field stands just past the end of its prompt's last line, its
+// top 8 pixels above that line's top.
+void TestWindowsOnScreen::answerFieldsFollowTheirPrompts()
+{
+    QFETCH(int, formNumber);
+    QWidget *surface = qobject_cast<TestPage *>(form(formNumber))->page();
+    for (int number = 5; number <= 11; ++number) {
+        auto *edit = surface->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(number));
+        QLabel *line = nullptr;
+        for (QLabel *label : surface->findChildren<QLabel *>()) {
+            if (label->buddy() == edit)
+                line = label;
+        }
+        QVERIFY2(line, qPrintable(edit->objectName()));
+        const int end = line->x() + line->fontMetrics().horizontalAdvance(line->text());
+        QVERIFY2(edit->x() > end && edit->x() <= end + 6, qPrintable(edit->objectName()));
+        QCOMPARE(edit->y(), line->y() - 8);
+    }
+}
+
+void TestWindowsOnScreen::pageScrollsToTheFocusedControl()
+{
+    chooseVariant(1);
+    pressButton(1);
+    auto *page = qobject_cast<TestPage *>(form(2));
+    QTRY_COMPARE(QApplication::focusWidget(), control(2, "RadioGroup1")->findChildren<QRadioButton *>()[0]);
+    QCOMPARE(page->scrollArea()->verticalScrollBar()->value(), 0);
+
+    // Tab down to the last question: the page follows the focus.
+    QWidget *last = control(2, "RadioGroup15");
+    for (int step = 0; step < 100 && !last->isAncestorOf(QApplication::focusWidget()); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(last->isAncestorOf(focused));
+    QVERIFY(page->scrollArea()->verticalScrollBar()->value() > 0);
+    const QRect shown = page->scrollArea()->viewport()->rect();
+    const QPoint topLeft = focused->mapTo(page->scrollArea()->viewport(), QPoint(0, 0));
+    QVERIFY(shown.contains(QRect(topLeft, focused->size())));
+
+    pressButton(2);
+    QTRY_COMPARE(QApplication::focusWidget(), capitalBox(1, 1));
+}
+
+QTEST_MAIN(TestWindowsOnScreen)
+#include "tst_windows.moc"
