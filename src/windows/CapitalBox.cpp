@@ -3,13 +3,17 @@
 #include "Scoring.h"
 #include "Look.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QWheelEvent>
 
-CapitalBox::CapitalBox(const QStringList &capitals, QWidget *parent)
+CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(true);
+    setAccessibleName(country);
+    lineEdit()->setAccessibleName(country);
+    view()->setAccessibleName(country);
     // What the student types stays exactly as typed: nothing is completed
     // and nothing is added to the list.
     setCompleter(nullptr);

@@ -8,7 +8,8 @@ class CapitalBox : public QComboBox {
     Q_OBJECT
 
 public:
-    explicit CapitalBox(const QStringList &capitals, QWidget *parent = nullptr);
+    // A screen reader names the box, its text and its list by the country.
+    CapitalBox(const QString &country, const QStringList &capitals, QWidget *parent = nullptr);
 
     QString answer() const;
     // Takes the answer away. A box the student never touched keeps its

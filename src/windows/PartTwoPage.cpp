@@ -78,11 +78,12 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     for (std::string_view capital : variant.capitalChoices)
         capitals << look::text(capital);
     for (const content::CapitalMatch &row : variant.capitalMatches) {
-        auto *box = new CapitalBox(capitals, p);
+        auto *box = new CapitalBox(look::text(row.country), capitals, p);
         box->setObjectName(QStringLiteral("ComboBox%1").arg(m_capitals.size() + 1));
         box->setGeometry(QRect(QPoint(kCapitalBoxLeft, top), kCapitalBoxSize));
         QLabel *country = textLabel(look::text(row.country), look::kColumnCaptionPixels, {kCountryLeft, top}, p);
         country->move(kCountryLeft, top + (kCapitalBoxSize.height() - country->height()) / 2);
+        country->setBuddy(box);
         m_capitals << box;
         top += kCapitalRowStep;
     }
@@ -107,17 +108,23 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     textLabel(look::text(variant.mapTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
     top += kTaskHeadingGap + 4;
     const int mapTop = top;
+    QStringList markers;
     for (const content::WrittenItem &item : variant.mapItems) {
         QLineEdit *field = addField(QRect(QPoint(kMapFieldLeft, top), kMapFieldSize));
         QLabel *marker = textLabel(look::text(item.marker), look::kDefaultPixels, {kMarkerLeft, top}, p);
         marker->move(kMarkerLeft, top + (kMapFieldSize.height() - marker->height()) / 2);
         marker->setBuddy(field);
+        field->setAccessibleName(QStringLiteral("Карта, метка %1").arg(marker->text()));
+        markers << marker->text();
         top += kMapRowStep;
     }
     const int rowsBottom = top - kMapRowStep + kMapFieldSize.height();
     QLabel *map = look::pictureLabel(look::text(variant.mapPicture), {kMapLeft, mapTop}, QSize(), p,
                                      kMissingMapSize);
     map->setObjectName(QStringLiteral("Image1"));
+    // Names the marks only, never the countries.
+    map->setAccessibleName(QStringLiteral("Карта к заданию 4"));
+    map->setAccessibleDescription(QStringLiteral("На карте отмечены страны: %1").arg(markers.join(QLatin1Char(' '))));
     const int mapBottom = map->geometry().bottom() + 1;
 
     m_button = new QPushButton(QStringLiteral("Готово"), p);
@@ -132,14 +139,20 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
 int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep)
 {
     QLabel *line = nullptr;
+    QStringList lines;
     for (std::size_t i = 0; i < item.prompt.count; ++i) {
         line = look::textLabel(look::text(item.prompt.lines[i]), look::kDefaultPixels,
                                {left, top + int(i) * lineStep}, page());
+        lines << line->text();
     }
     const int lineTop = line->y();
     const int end = left + line->fontMetrics().horizontalAdvance(line->text());
     QLineEdit *field = addField(QRect(QPoint(end + kFieldGap, lineTop - kFieldRaise), kFieldSize));
     line->setBuddy(field);
+    // A screen reader names the field by its item's number and first line,
+    // and reads the whole prompt as its description.
+    field->setAccessibleName(lines.first());
+    field->setAccessibleDescription(lines.join(QLatin1Char(' ')));
     return lineTop;
 }
 

@@ -22,6 +22,9 @@ TestPage::TestPage(QSize windowSize, QPoint position, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own on the way through the controls: the page follows
+    // the focus, and the wheel and the scroll bar move it.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->setWidget(m_page);

@@ -27,8 +27,9 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(kClientSize);
     move(kPosition);
 
-    look::pictureLabel(QStringLiteral(":/assets/banner.png"), {8, 8}, {889, 185}, this)
-        ->setObjectName(QStringLiteral("Image1"));
+    QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), {8, 8}, {889, 185}, this);
+    banner->setObjectName(QStringLiteral("Image1"));
+    banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
 
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));

@@ -1,0 +1,255 @@
+#include "WindowDriver.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+
+#include <memory>
+
+using namespace driver;
+
+namespace {
+
+struct AccessibleControl {
+    QString name;
+    QAccessible::Role role;
+    QObject *object;
+};
+
+// Every focusable control in the window's accessibility tree.
+void collectFocusable(QAccessibleInterface *node, QList<AccessibleControl> &found, int depth = 0)
+{
+    if (!node || depth > 64)
+        return;
+    if (node->state().focusable)
+        found << AccessibleControl{node->text(QAccessible::Name), node->role(), node->object()};
+    for (int i = 0; i < node->childCount(); ++i)
+        collectFocusable(node->child(i), found, depth + 1);
+}
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+void key(Qt::Key code, const QString &text = QString())
+{
+    QTest::sendKeyEvent(QTest::Click, focused(), code, text, Qt::NoModifier);
+}
+
+// Presses Tab until the focus is inside the given control (or on it).
+void tabTo(QWidget *target)
+{
+    QVERIFY(target);
+    for (int step = 0; step < 200; ++step) {
+        QWidget *now = focused();
+        if (now == target || target->isAncestorOf(now))
+            return;
+        key(Qt::Key_Tab);
+    }
+    QFAIL(qPrintable("Tab never reached " + target->objectName()));
+}
+
+void typeKeys(const QString &text)
+{
+    typeInto(focused(), text);
+}
+
+} // namespace
+
+class TestAccess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyFocusableControlHasAName_data();
+    void everyFocusableControlHasAName();
+    void names_data();
+    void names();
+    void mapNameGivesNothingAway();
+    void wholeAttemptByKeyboard_data();
+    void wholeAttemptByKeyboard();
+
+private:
+    std::unique_ptr<TestWindows> m_windows;
+};
+
+void TestAccess::initTestCase()
+{
+    look::applyDefaultFont(*qApp);
+}
+
+void TestAccess::init()
+{
+    m_windows = std::make_unique<TestWindows>();
+    m_windows->start();
+    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+}
+
+void TestAccess::cleanup()
+{
+    m_windows.reset();
+}
+
+void TestAccess::everyFocusableControlHasAName_data()
+{
+    QTest::addColumn<int>("formNumber");
+    QTest::addColumn<int>("focusable"); // at least this many
+    QTest::addRow("start window") << 1 << 4;
+    for (int variant = 1; variant <= 3; ++variant) {
+        QTest::addRow("part one, variant %d", variant) << partOneForm(variant) << 15 * 4 + 1;
+        QTest::addRow("part two, variant %d", variant) << partTwoForm(variant) << 4 + 11 + 1;
+    }
+}
+
+void TestAccess::everyFocusableControlHasAName()
+{
+    QFETCH(int, formNumber);
+    QFETCH(int, focusable);
+    form(formNumber)->show();
+    QList<AccessibleControl> found;
+    collectFocusable(QAccessible::queryAccessibleInterface(form(formNumber)), found);
+    QVERIFY2(found.size() >= focusable, qPrintable(QString::number(found.size())));
+    for (const AccessibleControl &control : found) {
+        const QString what = control.object
+            ? control.object->objectName() + " " + control.object->metaObject()->className()
+            : QString("role %1").arg(int(control.role));
+        QVERIFY2(!control.name.trimmed().isEmpty(), qPrintable(what));
+        QVERIFY(control.role != QAccessible::NoRole);
+    }
+}
+
+void TestAccess::names_data()
+{
+    QTest::addColumn<int>("formNumber");
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("name");
+
+    QTest::addRow("variant button") << 1 << "RadioButton1" << "Вариант №1";
+    QTest::addRow("continue") << 1 << "Button1" << "Продолжить";
+    QTest::addRow("banner") << 1 << "Image1" << "Итоговая контрольная работа по курсу географии";
+    QTest::addRow("question group") << 2 << "RadioGroup1" << "1. Что такое сепаратизм?";
+    QTest::addRow("capital box") << 3 << "ComboBox1" << "Франция";
+    QTest::addRow("capital box, variant 3") << 7 << "ComboBox4" << "США";
+    QTest::addRow("term") << 3 << "Edit5"
+        << "2.1. Территория, удаленная от страны и принадлежащая этой стране? Это ";
+    QTest::addRow("map item") << 3 << "Edit12" << "Карта, метка 1.";
+    QTest::addRow("map item, letters") << 7 << "Edit15" << "Карта, метка Г.";
+    QTest::addRow("done") << 5 << "Button1" << "Готово";
+}
+
+void TestAccess::names()
+{
+    QFETCH(int, formNumber);
+    QFETCH(QString, child);
+    QFETCH(QString, name);
+    QWidget *widget = control(formNumber, child);
+    QVERIFY(widget);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(node);
+    // Where the platform reads an editable box's text as its name (AT-SPI),
+    // its name comes from the label that stands for it.
+    QStringList heard = {node->text(QAccessible::Name)};
+    for (const auto &relation : node->relations(QAccessible::Label))
+        heard << relation.first->text(QAccessible::Name);
+    QVERIFY2(heard.contains(name), qPrintable(heard.join(" | ")));
+}
+
+// The picture and each description field are read out; none of it may name
+// an answer.
+void TestAccess::mapNameGivesNothingAway()
+{
+    for (int variant = 1; variant <= 3; ++variant) {
+        QStringList read;
+        auto *map = control(partTwoForm(variant), "Image1");
+        read << map->accessibleName() << map->accessibleDescription();
+        QVERIFY(!read.first().isEmpty());
+        for (int number = 12; number <= 15; ++number)
+            read << field(variant, number)->accessibleName();
+        const QString spoken = read.join(' ').toLower();
+        for (int item = 7; item < 11; ++item) {
+            const QString answer = QString::fromUtf8(answersheet::variant(variant).written[std::size_t(item)][1]);
+            QVERIFY2(!spoken.contains(answer.section(' ', 0, 0)), qPrintable(answer));
+        }
+    }
+}
+
+void TestAccess::wholeAttemptByKeyboard_data()
+{
+    QTest::addColumn<int>("variant");
+    for (int variant = 1; variant <= 3; ++variant)
+        QTest::addRow("variant %d", variant) << variant;
+}
+
+// Tab, arrows, Space and typing alone, from the start window back to it.
+void TestAccess::wholeAttemptByKeyboard()
+{
+    QFETCH(int, variant);
+    const answersheet::Variant &sheet = answersheet::variant(variant);
+
+    form(1)->activateWindow();
+    // Tab enters the variant buttons; arrows move among them.
+    tabTo(control(1, "RadioButton1"));
+    for (int step = 1; step < variant; ++step)
+        key(Qt::Key_Down);
+    QCOMPARE(focused(), control(1, QStringLiteral("RadioButton%1").arg(variant)));
+    key(Qt::Key_Space, " ");
+    QVERIFY(control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->isChecked());
+    tabTo(control(1, "Button1"));
+    key(Qt::Key_Return, "\r"); // Enter presses nothing by accident
+    QCOMPARE(visibleForms(), QList<int>{1});
+    key(Qt::Key_Space, " ");
+    QCOMPARE(visibleForms(), QList<int>{partOneForm(variant)});
+
+    const int one = partOneForm(variant);
+    QTRY_VERIFY(control(one, "RadioGroup1")->isAncestorOf(focused()));
+    for (int question = 1; question <= 15; ++question) {
+        QWidget *group = control(one, QStringLiteral("RadioGroup%1").arg(question));
+        tabTo(group);
+        const auto options = group->findChildren<QRadioButton *>();
+        // Arrows move to the keyed option; Space chooses it.
+        while (focused() != options[sheet.keyedPositions[std::size_t(question - 1)] - 1]) {
+            const int at = int(options.indexOf(qobject_cast<QRadioButton *>(focused())));
+            QVERIFY(at >= 0);
+            key(at < sheet.keyedPositions[std::size_t(question - 1)] - 1 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        key(Qt::Key_Space, " ");
+        key(Qt::Key_Return, "\r");
+        QCOMPARE(visibleForms(), QList<int>{one});
+    }
+    tabTo(control(one, "Button1"));
+    key(Qt::Key_Space, " ");
+    QCOMPARE(visibleForms(), QList<int>{partTwoForm(variant)});
+
+    const int two = partTwoForm(variant);
+    QTRY_COMPARE(focused(), control(two, "ComboBox1"));
+    for (int row = 1; row <= 4; ++row) {
+        QComboBox *box = capitalBox(variant, row);
+        tabTo(box);
+        const int wanted = box->findText(QString::fromUtf8(sheet.capitals[std::size_t(row - 1)]));
+        if (row % 2 == 1) {
+            // Arrows walk the list.
+            while (box->currentIndex() != wanted)
+                key(Qt::Key_Down);
+        } else {
+            typeKeys(box->itemText(wanted));
+        }
+        key(Qt::Key_Return, "\r");
+        QCOMPARE(visibleForms(), QList<int>{two});
+    }
+    for (int number = 5; number <= 15; ++number) {
+        tabTo(field(variant, number));
+        typeKeys(QString::fromUtf8(sheet.written[std::size_t(number - 5)][2]));
+        key(Qt::Key_Return, "\r");
+    }
+    QCOMPARE(visibleForms(), QList<int>{two});
+    tabTo(control(two, "Button1"));
+    key(Qt::Key_Space, " ");
+    QCOMPARE(visibleForms(), QList<int>{1});
+    QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
+}
+
+QTEST_MAIN(TestAccess)
+#include "tst_access.moc"
