@@ -98,7 +98,7 @@ draw_base() {
         -P -X0 -Y0 --PS_MEDIA=20ix20i -K > "$name.ps"
     gmt pscoast "$r" "$j" -C"$SEA" -W2/0.3p,"$COAST" -A5000/2/2+l -Di -O -K >> "$name.ps"
     if [[ -n $marked ]]; then
-        gmt pscoast "$r" "$j" -E"$marked"+p0.6p,"$INK" -O -K >> "$name.ps"
+        gmt pscoast "$r" "$j" -E"$marked"+p0.5p,"$INK" -O -K >> "$name.ps"
     fi
     gmt psxy "$r" "$j" -T -O >> "$name.ps"
     gmt psconvert "$name.ps" -Tg -E"$dpi" -A -F"$name-big"
@@ -142,7 +142,7 @@ add_markers() {
             read -r tx ty < <(geo_to_px "$r" "$j" "$w" "$h" "$s" "$tlon" "$tlat")
             convert "$name-marked.png" -stroke "$INK" -strokewidth "$s" \
                 -draw "line $x,$y $tx,$ty" -fill "$INK" -stroke none \
-                -draw "circle $tx,$ty $(awk -v t="$tx" -v s="$s" 'BEGIN { print t + 1.2 * s }'),$ty" \
+                -draw "circle $tx,$ty $(awk -v t="$tx" -v s="$s" 'BEGIN { print t + 1.1 * s }'),$ty" \
                 "$name-marked.png"
         fi
         n=$((n + 1))
@@ -183,7 +183,7 @@ make_map map1 208 153 "-R-1440/1440/-1030/1090+uk" "-JL18/62.7/58/68/2.08i" "" 1
 make_map map2 250 148 "-R-169/191/-60/88" "-JCyl_stere/11/45/2.5i" SA,AO,MM,BO 12 \
     "A:63:10:45:23.5" \
     "B:3:-13:17.5:-12.3" \
-    "C:88:9:96:20.5" \
+    "C:90.5:7:96:20.5" \
     "D:-86:-20:-64.5:-16.8"
 
 # --- Map 3: South America (A Colombia, Б Peru, В Bolivia, Г Chile) ----------
@@ -206,13 +206,15 @@ BANNER_TEXT=(
     'страны и крупные регионы планеты, их место в мировой экономике.'
 )
 
-# globe_layer FILE S CENTRE_LON CENTRE_LAT: the globe (orthographic, with a
-# graticule) of a diameter of 1.44 inch, on a transparent page of that size.
+# globe_ps LON LAT SIZE FRAME GRID COAST [options...]: PostScript of an
+# orthographic globe centred on LON/LAT, SIZE inches across, with the given
+# pen widths for its rim, its 30-degree graticule and its coasts.
 globe_ps() {
-    local lon=$1 lat=$2 size=$3
-    gmt pscoast -Rg -JG"$lon"/"$lat"/"${size}i" -S'#a9d2ec' -G'#bcd99b' \
-        -W0.3p,'#5d7f5a' -Dl -A3000 -Bg30 --MAP_GRID_PEN_PRIMARY=0.35p,'#ffffff' \
-        --MAP_FRAME_PEN=0.9p,'#3f6d8e' --MAP_FRAME_TYPE=plain "${@:4}"
+    local lon=$1 lat=$2 size=$3 frame=$4 grid=$5 coast=$6
+    shift 6
+    gmt pscoast -Rg -JG"$lon"/"$lat"/"${size}i" -S'#98cbea' -G'#b3d58e' \
+        -W"$coast",'#557a50' -Dl -A20000 -Bg30 --MAP_GRID_PEN_PRIMARY="$grid",'#ffffff' \
+        --MAP_FRAME_PEN="$frame",'#3f6d8e' --MAP_FRAME_TYPE=plain "$@"
 }
 
 make_banner() {
@@ -226,8 +228,8 @@ make_banner() {
         # Robinson graticule with pale continents, and the globe.
         gmt pscoast -Rg -JN10/13i -Bg20 -G'#e4ecf1' -Dl -A20000 \
             --MAP_GRID_PEN_PRIMARY=0.4p,'#d3e1eb' --MAP_FRAME_PEN=0.4p,'#d3e1eb' \
-            --PS_MEDIA=9.1ix1.76i -X-2.2i -Y-2.6i -K > banner.ps
-        globe_ps 55 30 1.44 -X9.32i -Y2.76i -O >> banner.ps
+            --PS_MEDIA=9.1ix1.76i -P -X-2.2i -Y-2.6i -Ve -K > banner.ps
+        globe_ps 55 30 1.44 0.9p 0.35p 0.3p -X9.5i -Y2.76i -O >> banner.ps
         gmt psconvert banner.ps -TG -E"$dpi" -Fbanner-gmt
         convert banner-gmt.png -filter Lanczos -resize "${w}x${h}!" banner-layer.png
         convert -size "${h}x${w}" gradient:'#f6f9fb-#e6eff5' -rotate -90 \
@@ -247,13 +249,20 @@ make_banner() {
 make_banner
 
 # --- Icon ------------------------------------------------------------------
-# A globe on a transparent square, 256 and 48 px.
+# A globe on a transparent square, 256 and 48 px; the small one gets
+# heavier lines so that its rim and graticule still show.
 make_icon() {
-    local size
-    globe_ps 40 35 2.4 -X0.08i -Y0.08i --PS_MEDIA=2.56ix2.56i > icon.ps
-    gmt psconvert icon.ps -TG -E800 -Ficon-big
+    local size frame grid coast
     for size in 256 48; do
-        convert icon-big.png -filter Lanczos -resize "${size}x${size}!" \
+        if [[ $size == 48 ]]; then
+            frame=5p grid=2.6p coast=0p
+        else
+            frame=2.2p grid=0.9p coast=0.5p
+        fi
+        globe_ps 40 35 2.4 "$frame" "$grid" "$coast" -X0.08i -Y0.08i -P \
+            --PS_MEDIA=2.56ix2.56i > "icon-$size.ps"
+        gmt psconvert "icon-$size.ps" -TG -E800 -F"icon-$size-big"
+        convert "icon-$size-big.png" -filter Lanczos -resize "${size}x${size}!" \
             -strip "PNG32:$OUT/icon-$size.png"
     done
     echo "wrote $OUT/icon-256.png and icon-48.png"
