@@ -98,11 +98,11 @@ void TestScoring::fullMarks()
 void TestScoring::partOne_data()
 {
     QTest::addColumn<int>("variant");
-    QTest::addColumn<QList<int>>("chosen"); // one-based positions, 0 for none
+    QTest::addColumn<QVector<int>>("chosen"); // one-based positions, 0 for none
     QTest::addColumn<int>("points");
 
-    const QList<int> none(15, 0);
-    auto with = [](QList<int> list, int question, int position) {
+    const QVector<int> none(15, 0);
+    auto with = [](QVector<int> list, int question, int position) {
         list[question - 1] = position;
         return list;
     };
@@ -119,7 +119,7 @@ void TestScoring::partOne_data()
 void TestScoring::partOne()
 {
     QFETCH(int, variant);
-    QFETCH(QList<int>, chosen);
+    QFETCH(QVector<int>, chosen);
     QFETCH(int, points);
     PartOneAnswers answers;
     for (int i = 0; i < chosen.size(); ++i)
