@@ -2,14 +2,16 @@
 # Sets up a Debian 12 machine, builds the program, and starts it or runs its tests.
 #   bash build.sh run    install what is missing, build, start the program
 #   bash build.sh test   install what is missing, build, run the whole test suite headless
+#   bash build.sh test-qt5   the same with Qt 5.15, in ./build-qt5
+#   bash build.sh package    build the .deb package in ./build
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-    run | test) ;;
+    run | test | test-qt5 | package) ;;
     *)
-        echo "usage: bash build.sh run|test" >&2
+        echo "usage: bash build.sh run|test|test-qt5|package" >&2
         exit 2
         ;;
 esac
@@ -19,7 +21,13 @@ packages=(
     qt6-base-dev libgl-dev
     fonts-liberation fonts-dejavu-core
 )
-if [ "$mode" = test ]; then
+if [ "$mode" = test-qt5 ]; then
+    packages+=(qtbase5-dev)
+fi
+if [ "$mode" = package ]; then
+    packages+=(dpkg-dev file)
+fi
+if [ "$mode" = test ] || [ "$mode" = test-qt5 ]; then
     packages+=(xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
 fi
 
@@ -38,7 +46,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=build
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+qt=()
+if [ "$mode" = test-qt5 ]; then
+    build=build-qt5
+    qt=(-DGEO_QT_MAJOR=5)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${qt[@]}"
 cmake --build "$build"
 
 if [ "$mode" = run ]; then
@@ -52,6 +65,11 @@ if [ "$mode" = run ]; then
         exit 1
     fi
     exec "$program"
+fi
+
+if [ "$mode" = package ]; then
+    (cd "$build" && cpack -G DEB)
+    exit 0
 fi
 
 cd "$build"
