@@ -1,0 +1,33 @@
+#include "FirstPaint.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+FirstPaint::FirstPaint(QWidget *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void FirstPaint::rearm()
+{
+    m_seen = false;
+    m_painted = false;
+}
+
+bool FirstPaint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == m_window) {
+        m_seen = true;
+        // A zero timer runs once the current paint pass and its flush are done.
+        QTimer::singleShot(0, this, [this] {
+            m_painted = true;
+            emit painted();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Watches one window: once the first paint pass over it has finished, emits
+// painted(). Painting reaches a window's widgets one by one, so it watches the
+// whole application for paint events within that window.
+class FirstPaint : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FirstPaint(QWidget *window, QObject *parent = nullptr);
+
+    bool hasPainted() const { return m_painted; }
+    // Watches for the next paint pass over the window.
+    void rearm();
+
+signals:
+    void painted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window = nullptr;
+    bool m_seen = false;
+    bool m_painted = false;
+};

@@ -1,0 +1,23 @@
+// The least a Qt Widgets program does to show a window: one empty QWidget.
+// Prints "painted" once it has been shown and painted, and then quits.
+
+#include "FirstPaint.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    FirstPaint watch(&window);
+    QObject::connect(&watch, &FirstPaint::painted, &application, [] {
+        std::puts("painted");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    window.show();
+    return application.exec();
+}

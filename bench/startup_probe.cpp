@@ -1,0 +1,26 @@
+// The program's own start-up, as main.cpp does it, that prints "painted" once
+// the start window has been shown and painted, and then quits.
+
+#include "FirstPaint.h"
+#include "Look.h"
+#include "TestWindows.h"
+#include "Unit1.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    look::applyDefaultFont(application);
+    TestWindows windows;
+    FirstPaint watch(windows.startWindow());
+    QObject::connect(&watch, &FirstPaint::painted, &application, [] {
+        std::puts("painted");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    windows.start();
+    return application.exec();
+}
