@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <array>
 #include <memory>
 
 using namespace driver;
@@ -85,6 +86,13 @@ QList<int> keyedPositions(int variant)
 {
     const auto &keyed = answersheet::variant(variant).keyedPositions;
     return QList<int>(keyed.begin(), keyed.end());
+}
+
+// Nothing chosen on part one (built from a range: Qt 5's QList has no (count, value) constructor).
+QList<int> nothingChosen()
+{
+    const std::array<int, content::kQuestionCount> none{};
+    return QList<int>(none.begin(), none.end());
 }
 
 void verifyPagesClean(int variant)
@@ -185,7 +193,7 @@ void TestWindowsOnScreen::fullAttempt_data()
     }
     QTest::addRow("variant 2, capitals typed") << 2 << keyedPositions(2)
         << PartTwoPlan{{}, keyedCapitals(2), keyedTexts(2)} << "Ваша оценка 5 (41 баллов)";
-    QTest::addRow("all blank") << 1 << QList<int>(15, 0) << PartTwoPlan{} << "Ваша оценка 2 (0 баллов)";
+    QTest::addRow("all blank") << 1 << nothingChosen() << PartTwoPlan{} << "Ваша оценка 2 (0 баллов)";
     QTest::addRow("part one only") << 3 << keyedPositions(3) << PartTwoPlan{}
                                    << "Ваша оценка 2 (15 баллов)";
 
@@ -302,7 +310,7 @@ void TestWindowsOnScreen::closingAPage()
     QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
 
     // A full attempt afterwards owes nothing to the abandoned one.
-    takeAttempt(3, QList<int>(15, 0), PartTwoPlan{});
+    takeAttempt(3, nothingChosen(), PartTwoPlan{});
     QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
 }
 
