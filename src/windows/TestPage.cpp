@@ -2,6 +2,7 @@
 
 #include "Look.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,9 +10,85 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// Qt 5.15 and 6 (seen up to 6.4.2) give a scroll area an accessible object whose
+// child(index) does not check the index against its children: the viewport and
+// the scroll bars that are visible. When a page hides, its scroll bar stops
+// being visible and the list shrinks, so a screen reader that asks for the
+// child it counted a moment before makes Qt read past the list and crash in
+// QAccessibleCache::idForObject. The page's scroll area gets this object
+// instead: the same children, in Qt's order, with the index checked. Without
+// it the AT-SPI test (tests/atspi) dies at the first switch of windows.
+class PageScrollAreaAccessible : public QAccessibleWidget {
+public:
+    explicit PageScrollAreaAccessible(QScrollArea *area)
+        : QAccessibleWidget(area, QAccessible::Client)
+    {
+    }
+
+    int childCount() const override { return shownChildren().size(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList children = shownChildren();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return shownChildren().indexOf(qobject_cast<QWidget *>(child->object()));
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return widget()->isVisible() ? QAccessibleWidget::childAt(x, y) : nullptr;
+    }
+
+private:
+    QWidgetList shownChildren() const
+    {
+        const auto *area = static_cast<const QScrollArea *>(widget());
+        QWidgetList children{area->viewport()};
+        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            if (bar->isVisible())
+                children << bar->parentWidget();
+        }
+        if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
+            children << corner;
+        return children;
+    }
+};
+
+QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject *object)
+{
+    auto *area = qobject_cast<QScrollArea *>(object);
+    if (className != QLatin1String("QScrollArea") || !area || !qobject_cast<TestPage *>(area->parentWidget()))
+        return nullptr;
+    return new PageScrollAreaAccessible(area);
+}
+
+// Installed before the first page's scroll area exists, so that Qt never
+// makes its own object for one.
+QScrollArea *newPageScrollArea(QWidget *page)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(pageScrollAreaAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return new QScrollArea(page);
+}
+
+} // namespace
+
 TestPage::TestPage(QSize windowSize, QPoint position, QWidget *parent)
     : QWidget(parent, Qt::Tool)
-    , m_scrollArea(new QScrollArea(this))
+    , m_scrollArea(newPageScrollArea(this))
     , m_page(new QWidget)
 {
     setWindowTitle(look::windowTitle());
