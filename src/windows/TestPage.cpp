@@ -12,14 +12,13 @@
 
 namespace {
 
-// Qt 5.15 and 6 (seen up to 6.4.2) give a scroll area an accessible object whose
-// child(index) does not check the index against its children: the viewport and
-// the scroll bars that are visible. When a page hides, its scroll bar stops
-// being visible and the list shrinks, so a screen reader that asks for the
-// child it counted a moment before makes Qt read past the list and crash in
-// QAccessibleCache::idForObject. The page's scroll area gets this object
-// instead: the same children, in Qt's order, with the index checked. Without
-// it the AT-SPI test (tests/atspi) dies at the first switch of windows.
+// Qt 5.15 and Qt 6 (up to at least 6.4.2): a scroll area's accessible
+// child(index) does not check the index, and its children (the viewport and
+// the visible scroll bars) drop to one when the window hides. A screen reader
+// asking for the child it counted just before then crashes Qt in
+// QAccessibleCache::idForObject (5.15: queryAccessibleInterface). This object
+// has the same children with the index checked. To see the fault, build
+// without it and run `ctest -R screen_reader_switches`.
 class PageScrollAreaAccessible : public QAccessibleWidget {
 public:
     explicit PageScrollAreaAccessible(QScrollArea *area)

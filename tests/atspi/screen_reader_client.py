@@ -9,7 +9,7 @@ itself showing, with no pause, as Orca does at each window change. The
 program must stay alive and the start window must post the result that the
 answers earn.
 
-Usage: screen_reader_client.py PROGRAM ANSWER_SHEET_HEADER [ROUNDS]
+Usage: screen_reader_client.py PROGRAM ANSWER_SHEET_HEADER
 Exit code: 0 passed, 1 failed.
 """
 
@@ -18,17 +18,18 @@ import re
 import subprocess
 import sys
 import time
+import traceback
 
 import pyatspi
 
 APP_NAME = "geography-test"
-STARTUP_SECONDS = 120
+STARTUP_SECONDS = 60
 SWITCH_SECONDS = 20
 QUESTION_COUNT = 15
 OPTION_COUNT = 4
 CAPITAL_COUNT = 4
 WRITTEN_COUNT = 11
-DEFAULT_ROUNDS = 4
+ROUNDS = 4  # of the three variants, three window switches an attempt
 
 # What each variant's attempt answers and what it must earn. Positions are
 # zero-based indices into the answer sheet's items.
@@ -77,6 +78,7 @@ class Client:
         self.program = program
         self.app = None
         self.walked = 0
+        self.switches = 0
 
     def check_alive(self):
         code = self.program.poll()
@@ -159,6 +161,7 @@ class Client:
                 kinds = None
             self.check_alive()
             if kinds == [next_kind]:
+                self.switches += 1
                 return
             if time.monotonic() > deadline:
                 raise Failure("the window did not switch to %s (showing: %s)" % (next_kind, kinds))
@@ -242,37 +245,32 @@ def take_attempt(client, variant, sheet, plan):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
+    if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     program_path, sheet_path = sys.argv[1], sys.argv[2]
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else DEFAULT_ROUNDS
     sheet = read_answer_sheet(sheet_path)
 
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     program = subprocess.Popen([program_path], env=env)
     client = Client(program)
-    switches = 0
     try:
         client.find_app()
-        for round_number in range(rounds):
+        for round_number in range(ROUNDS):
             for variant in (1, 2, 3):
                 take_attempt(client, variant, sheet[variant], PLANS[variant])
-                switches += 3
                 print("round %d, variant %d: result posted, %d window switches so far"
-                      % (round_number + 1, variant, switches), flush=True)
+                      % (round_number + 1, variant, client.switches), flush=True)
         client.check_alive()
-    except Failure as failure:
-        print("FAIL after %d window switches: %s" % (switches, failure), flush=True)
-        return 1
     except Exception as error:
+        # A dead program is the finding, whatever call noticed it first.
         try:
             client.check_alive()
-        except Failure as failure:
-            print("FAIL after %d window switches: %s" % (switches, failure), flush=True)
-            return 1
-        import traceback; traceback.print_exc()
-        print("FAIL after %d window switches: %r" % (switches, error), flush=True)
+        except Failure as death:
+            error = death
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        print("FAIL after %d window switches: %s" % (client.switches, error), flush=True)
         return 1
     finally:
         if program.poll() is None:
@@ -282,7 +280,7 @@ def main():
             except subprocess.TimeoutExpired:
                 program.kill()
                 program.wait()
-    print("passed: %d window switches, %d objects read" % (switches, client.walked), flush=True)
+    print("passed: %d window switches, %d objects read" % (client.switches, client.walked), flush=True)
     return 0
 
 
