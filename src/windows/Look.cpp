@@ -1,6 +1,7 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 
@@ -76,8 +77,11 @@ QLabel *textLabel(const QString &text, int pixels, QPoint topLeft, QWidget *pare
 {
     auto *label = new QLabel(text, parent);
     label->setFont(pixelFont(pixels));
-    label->move(topLeft);
-    label->adjustSize();
+    // One line of plain text: its advance and the font's height, measured
+    // once; a label's own size hint lays the text out in full, which costs
+    // more than all the rest of building a page.
+    const QFontMetrics metrics = label->fontMetrics();
+    label->setGeometry(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())));
     return label;
 }
 

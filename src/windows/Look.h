@@ -38,7 +38,7 @@ QString text(std::string_view utf8);
 QLabel *pictureLabel(const QString &resource, QPoint topLeft, QSize size, QWidget *parent,
                      QSize fallback = QSize());
 
-// A label sized to its text, at the given place.
+// A label of one line of plain text, sized to it, at the given place.
 QLabel *textLabel(const QString &text, int pixels, QPoint topLeft, QWidget *parent);
 
 } // namespace look

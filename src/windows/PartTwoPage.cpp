@@ -146,7 +146,7 @@ int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, in
         lines << line->text();
     }
     const int lineTop = line->y();
-    const int end = left + line->fontMetrics().horizontalAdvance(line->text());
+    const int end = line->geometry().right() + 1;
     QLineEdit *field = addField(QRect(QPoint(end + kFieldGap, lineTop - kFieldRaise), kFieldSize));
     line->setBuddy(field);
     // A screen reader names the field by its item's number and first line,
