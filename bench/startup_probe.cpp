@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
-    TestWindows windows;
+    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
     FirstPaint watch(windows.startWindow());
     QObject::connect(&watch, &FirstPaint::painted, &application, [] {
         std::puts("painted");

@@ -11,13 +11,48 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
+#include <QEvent>
+#include <QTimer>
+
 using logic::Window;
 
-TestWindows::TestWindows(QObject *parent)
+TestWindows::TestWindows(Pages pages, QObject *parent)
     : QObject(parent)
+    , m_pagesAfterFirstPaint(pages == Pages::AfterFirstPaint)
 {
-    // In the order Form1 to Form7.
     m_start = std::make_unique<TForm1>();
+    connect(m_start.get(), &TForm1::continueRequested, this,
+            [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
+    if (!m_pagesAfterFirstPaint)
+        createPages();
+}
+
+TestWindows::~TestWindows() = default;
+
+void TestWindows::start()
+{
+    if (!pagesCreated() && m_pagesAfterFirstPaint)
+        m_start->installEventFilter(this);
+    showWindow(Window::start());
+}
+
+// The six pages take most of the start-up; the student sees the start window
+// sooner when they are built just after it has been painted. Anything that
+// needs a page before then builds them on the spot.
+bool TestWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_start.get() && event->type() == QEvent::Paint) {
+        m_start->removeEventFilter(this);
+        QTimer::singleShot(0, this, &TestWindows::createPages);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TestWindows::createPages()
+{
+    if (pagesCreated())
+        return;
+    // In the order Form2 to Form7.
     m_partOne[0] = std::make_unique<TForm2>();
     m_partTwo[0] = std::make_unique<TForm3>();
     m_partOne[1] = std::make_unique<TForm4>();
@@ -25,11 +60,10 @@ TestWindows::TestWindows(QObject *parent)
     m_partOne[2] = std::make_unique<TForm6>();
     m_partTwo[2] = std::make_unique<TForm7>();
 
-    connect(m_start.get(), &TForm1::continueRequested, this,
-            [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
-        PartOnePage *one = partOne(variant);
-        PartTwoPage *two = partTwo(variant);
+        PartOnePage *one = m_partOne[std::size_t(variant - 1)].get();
+
+        PartTwoPage *two = m_partTwo[std::size_t(variant - 1)].get();
         connect(one, &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
             m_flow.FinishPartOne(variant, answers);
         });
@@ -43,24 +77,19 @@ TestWindows::TestWindows(QObject *parent)
     }
 }
 
-TestWindows::~TestWindows() = default;
-
-void TestWindows::start()
+PartOnePage *TestWindows::partOne(int variant)
 {
-    showWindow(Window::start());
-}
-
-PartOnePage *TestWindows::partOne(int variant) const
-{
+    createPages();
     return m_partOne[std::size_t(variant - 1)].get();
 }
 
-PartTwoPage *TestWindows::partTwo(int variant) const
+PartTwoPage *TestWindows::partTwo(int variant)
 {
+    createPages();
     return m_partTwo[std::size_t(variant - 1)].get();
 }
 
-QWidget *TestWindows::widgetFor(Window window) const
+QWidget *TestWindows::widgetFor(Window window)
 {
     switch (window.kind) {
     case Window::Kind::PartOne:

@@ -19,17 +19,25 @@ class TestWindows : public QObject, public logic::FlowView {
     Q_OBJECT
 
 public:
-    explicit TestWindows(QObject *parent = nullptr);
+    enum class Pages {
+        AtOnce,          // all seven windows exist once constructed
+        AfterFirstPaint, // Form2 to Form7 follow once the start window is painted
+    };
+
+    explicit TestWindows(Pages pages = Pages::AtOnce, QObject *parent = nullptr);
     ~TestWindows() override;
 
     // Shows the start window; the test begins.
     void start();
+    // Creates Form2 to Form7, in their order, unless they exist.
+    void createPages();
+    bool pagesCreated() const { return m_partOne[0] != nullptr; }
 
     TForm1 *startWindow() const { return m_start.get(); }
-    // 1 <= variant <= 3.
-    PartOnePage *partOne(int variant) const;
-    PartTwoPage *partTwo(int variant) const;
-    QWidget *widgetFor(logic::Window window) const;
+    // 1 <= variant <= 3. The pages are created first where they do not exist yet.
+    PartOnePage *partOne(int variant);
+    PartTwoPage *partTwo(int variant);
+    QWidget *widgetFor(logic::Window window);
 
     const logic::AttemptFlow &flow() const { return m_flow; }
 
@@ -38,10 +46,14 @@ public:
     void clearPage(logic::Window page) override;
     void setResultTexts(const std::string &grade, const std::string &points) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     content::ItemBank m_bank;
     std::unique_ptr<TForm1> m_start;
     std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;
     std::array<std::unique_ptr<PartTwoPage>, content::kVariantCount> m_partTwo;
     logic::AttemptFlow m_flow{m_bank, *this};
+    bool m_pagesAfterFirstPaint = false;
 };

@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
-    TestWindows windows;
+    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
     windows.start();
     return application.exec();
 }

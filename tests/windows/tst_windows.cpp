@@ -139,6 +139,8 @@ private slots:
     void answerFieldsFollowTheirPrompts_data();
     void answerFieldsFollowTheirPrompts();
     void pageScrollsToTheFocusedControl();
+    void pagesFollowTheFirstPaint();
+    void continuePressedBeforeThePagesExist();
 
 private:
     std::unique_ptr<TestWindows> m_windows;
@@ -489,6 +491,34 @@ void TestWindowsOnScreen::pageScrollsToTheFocusedControl()
 
     pressButton(2);
     QTRY_COMPARE(QApplication::focusWidget(), capitalBox(1, 1));
+}
+
+// As the program starts: the start window first, the six pages once it is painted.
+void TestWindowsOnScreen::pagesFollowTheFirstPaint()
+{
+    m_windows.reset();
+    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
+    QVERIFY(!windows.pagesCreated());
+    QVERIFY(!form(2));
+    windows.start();
+    QVERIFY(!windows.pagesCreated());
+    QTRY_VERIFY(windows.pagesCreated());
+    verifyOneVisible(1);
+    takeAttempt(1, keyedPositions(1), PartTwoPlan{keyedCapitals(1), {}, keyedTexts(1)});
+    QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
+}
+
+void TestWindowsOnScreen::continuePressedBeforeThePagesExist()
+{
+    m_windows.reset();
+    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
+    windows.start();
+    QVERIFY(!windows.pagesCreated());
+    control<QRadioButton>(1, "RadioButton2")->setChecked(true);
+    control<QPushButton>(1, "Button1")->click();
+    QVERIFY(windows.pagesCreated());
+    verifyOneVisible(partOneForm(2));
+    QCOMPARE(QString(form(7)->metaObject()->className()), QStringLiteral("TForm7"));
 }
 
 QTEST_MAIN(TestWindowsOnScreen)
