@@ -3,15 +3,17 @@
 #   bash build.sh run    install what is missing, build, start the program
 #   bash build.sh test   install what is missing, build, run the whole test suite headless
 #   bash build.sh test-qt5   the same with Qt 5.15, in ./build-qt5
+#   bash build.sh test-asan  the same in ./build-asan, built with AddressSanitizer and
+#                            UndefinedBehaviorSanitizer (Debug, -O0); any report fails its test
 #   bash build.sh package    build the .deb package in ./build
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-    run | test | test-qt5 | package) ;;
+    run | test | test-qt5 | test-asan | package) ;;
     *)
-        echo "usage: bash build.sh run|test|test-qt5|package" >&2
+        echo "usage: bash build.sh run|test|test-qt5|test-asan|package" >&2
         exit 2
         ;;
 esac
@@ -27,8 +29,8 @@ fi
 if [ "$mode" = package ]; then
     packages+=(dpkg-dev file)
 fi
-if [ "$mode" = test ] || [ "$mode" = test-qt5 ]; then
-    packages+=(xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
+if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
+    packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
 fi
 
 missing=()
@@ -46,12 +48,16 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=build
-qt=()
+configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "$mode" = test-qt5 ]; then
     build=build-qt5
-    qt=(-DGEO_QT_MAJOR=5)
+    configuration+=(-DGEO_QT_MAJOR=5)
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${qt[@]}"
+if [ "$mode" = test-asan ]; then
+    build=build-asan
+    configuration=(-DCMAKE_BUILD_TYPE=Debug -DGEO_SANITIZE=ON)
+fi
+cmake -S . -B "$build" -G Ninja "${configuration[@]}"
 cmake --build "$build"
 
 if [ "$mode" = run ]; then
