@@ -111,6 +111,9 @@ inline bool chooseWithMouse(QComboBox *box, int row)
     if (!list->isVisible())
         return false;
     const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    // The row takes the hover from a move; a move to where the pointer
+    // already is counts for nothing, so the pointer comes in from beside.
+    QTest::mouseMove(list->viewport(), at + QPoint(1, 0));
     QTest::mouseMove(list->viewport(), at);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     return true;
