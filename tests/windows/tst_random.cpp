@@ -133,7 +133,9 @@ private:
     QString wrongText(int v, int field);
     QString rightText(int v, int field);
 
-    QWidget *form(int number) const { return student::window(QStringLiteral("Form%1").arg(number)); }
+    // Looks up every window and control by its objectName, once a session.
+    bool findControls();
+    QWidget *form(int number) const { return m_forms[std::size_t(number)]; }
     QWidget *partOne(int v) const { return form(2 * v); }
     QWidget *partTwo(int v) const { return form(2 * v + 1); }
     QRadioButton *option(int v, int question, int index) const;
@@ -141,6 +143,10 @@ private:
     QLineEdit *edit(int v, int item) const;
     QString &modelText(int v, int field);
 
+    std::array<QWidget *, 2 * kVariants + 2> m_forms{};
+    std::array<std::array<std::array<QRadioButton *, oracle::kOptions>, oracle::kQuestions>, kVariants> m_options{};
+    std::array<std::array<QComboBox *, oracle::kCapitalRows>, kVariants> m_boxes{};
+    std::array<std::array<QLineEdit *, oracle::kWrittenItems>, kVariants> m_edits{};
     quint64 m_seed = 0;
     std::mt19937_64 m_rng;
     std::unique_ptr<TestWindows> m_windows;
@@ -194,6 +200,10 @@ bool TestRandom::session()
     m_windows = std::make_unique<TestWindows>();
     m_model = Model();
     m_windows->start();
+    if (!findControls()) {
+        m_problem = QStringLiteral("a window or control is missing");
+        return false;
+    }
     if (!QTest::qWaitForWindowActive(form(1))) {
         m_problem = QStringLiteral("the start window never became active");
         return false;
@@ -606,21 +616,45 @@ bool TestRandom::setField(int v, int field, const QString &text)
     });
 }
 
+bool TestRandom::findControls()
+{
+    for (int n = 1; n <= 2 * kVariants + 1; ++n) {
+        m_forms[std::size_t(n)] = student::window(QStringLiteral("Form%1").arg(n));
+        if (!m_forms[std::size_t(n)])
+            return false;
+    }
+    for (int v = 1; v <= kVariants; ++v) {
+        const std::size_t i = std::size_t(v - 1);
+        for (int q = 0; q < oracle::kQuestions; ++q) {
+            auto *group = student::control<QWidget>(partOne(v), QStringLiteral("RadioGroup%1").arg(q + 1));
+            const QList<QRadioButton *> options = group ? group->findChildren<QRadioButton *>() : QList<QRadioButton *>();
+            if (options.size() != oracle::kOptions)
+                return false;
+            std::copy(options.begin(), options.end(), m_options[i][std::size_t(q)].begin());
+        }
+        for (int row = 0; row < oracle::kCapitalRows; ++row)
+            m_boxes[i][std::size_t(row)] = student::control<QComboBox>(partTwo(v), QStringLiteral("ComboBox%1").arg(row + 1));
+        for (int item = 0; item < oracle::kWrittenItems; ++item)
+            m_edits[i][std::size_t(item)] = student::control<QLineEdit>(partTwo(v), QStringLiteral("Edit%1").arg(item + 5));
+        if (std::count(m_boxes[i].begin(), m_boxes[i].end(), nullptr) || std::count(m_edits[i].begin(), m_edits[i].end(), nullptr))
+            return false;
+    }
+    return true;
+}
+
 QRadioButton *TestRandom::option(int v, int question, int index) const
 {
-    auto *group = student::control<QWidget>(partOne(v), QStringLiteral("RadioGroup%1").arg(question + 1));
-    const QList<QRadioButton *> options = group->findChildren<QRadioButton *>();
-    return options.value(index);
+    return m_options[std::size_t(v - 1)][std::size_t(question)][std::size_t(index)];
 }
 
 QComboBox *TestRandom::box(int v, int row) const
 {
-    return student::control<QComboBox>(partTwo(v), QStringLiteral("ComboBox%1").arg(row + 1));
+    return m_boxes[std::size_t(v - 1)][std::size_t(row)];
 }
 
 QLineEdit *TestRandom::edit(int v, int item) const
 {
-    return student::control<QLineEdit>(partTwo(v), QStringLiteral("Edit%1").arg(item + 5));
+    return m_edits[std::size_t(v - 1)][std::size_t(item)];
 }
 
 bool TestRandom::act(const QString &what, const std::function<void()> &action)
