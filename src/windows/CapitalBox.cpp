@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include <limits>
+
 CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWidget *parent)
     : QComboBox(parent)
 {
@@ -19,6 +21,9 @@ CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWid
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setFocusPolicy(Qt::StrongFocus);
+    // As long as the answer fields: whatever the student puts in is read back whole.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    lineEdit()->installEventFilter(this);
     addItems(capitals);
     setCurrentIndex(-1);
     setEditText(look::text(logic::kCapitalPrompt));
@@ -31,7 +36,7 @@ QString CapitalBox::answer() const
 
 void CapitalBox::clearAnswer()
 {
-    if (currentIndex() == -1 && currentText() == look::text(logic::kCapitalPrompt))
+    if (showsPrompt())
         return;
     setCurrentIndex(-1);
     setEditText(QString());
@@ -40,8 +45,24 @@ void CapitalBox::clearAnswer()
 void CapitalBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
-    if (currentIndex() == -1 && currentText() == look::text(logic::kCapitalPrompt))
+    if (showsPrompt())
         lineEdit()->selectAll();
+}
+
+// A click places the cursor and drops the selection that focusing made; a
+// click on the prompt selects it again, unless the student dragged a selection.
+bool CapitalBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && showsPrompt()
+        && !lineEdit()->hasSelectedText()) {
+        lineEdit()->selectAll();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+bool CapitalBox::showsPrompt() const
+{
+    return currentIndex() == -1 && currentText() == look::text(logic::kCapitalPrompt);
 }
 
 void CapitalBox::wheelEvent(QWheelEvent *event)

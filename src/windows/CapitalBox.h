@@ -17,9 +17,14 @@ public:
     void clearAnswer();
 
 protected:
-    // While the prompt shows, typing replaces it.
+    // While the prompt shows, typing replaces it: the prompt is selected when
+    // the box takes the focus and when the student clicks into it.
     void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The wheel scrolls the page, never the choice: a capital chosen and then
     // lost by scrolling would be a lost answer.
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool showsPrompt() const;
 };

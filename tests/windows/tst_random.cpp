@@ -1,0 +1,741 @@
+#include "AttemptFlow.h"
+#include "Look.h"
+#include "Oracle.h"
+#include "StudentActions.h"
+#include "TestWindows.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace {
+
+constexpr int kActionTarget = 20000;
+constexpr int kVariants = 3;
+constexpr int kLogTail = 40;
+constexpr const char *kSeedVariable = "GEO_RANDOM_SEED";
+
+// How often the student does what, per chance taken.
+constexpr double kContinueWithoutVariant = 0.5; // at a fresh start
+constexpr double kChangeMind = 0.3;             // another choice before the final one
+constexpr double kClosePage = 0.012;            // per question or field
+constexpr double kCloseConfirmed = 0.5;
+constexpr double kFinishEarly = 0.01;           // per question or field
+constexpr double kSkipWhenUnsure = 0.4;
+constexpr int kMaxNoise = 2;                    // edits before the final answer of a field
+constexpr int kMinSessionAttempts = 15;
+constexpr int kMaxSessionAttempts = 45;
+constexpr int kListLength = 4;
+
+enum class Where { Start, PartOne, PartTwo };
+
+// What the test believes the windows hold, from the actions it made.
+struct Model {
+    std::optional<int> startChoice;
+    Where where = Where::Start;
+    int variant = 0;
+    int partOnePoints = 0;
+    QString grade;
+    QString points;
+    std::array<oracle::Chosen, kVariants> chosen;
+    std::array<oracle::Capitals, kVariants> capitals;
+    std::array<oracle::Written, kVariants> written;
+
+    Model()
+    {
+        for (int v = 0; v < kVariants; ++v) {
+            chosen[std::size_t(v)].fill(oracle::kNone);
+            capitals[std::size_t(v)].fill(oracle::prompt());
+        }
+    }
+
+    oracle::Chosen &chosenOf(int v) { return chosen[std::size_t(v - 1)]; }
+    oracle::Capitals &capitalsOf(int v) { return capitals[std::size_t(v - 1)]; }
+    oracle::Written &writtenOf(int v) { return written[std::size_t(v - 1)]; }
+    const oracle::Chosen &chosenOf(int v) const { return chosen[std::size_t(v - 1)]; }
+    const oracle::Capitals &capitalsOf(int v) const { return capitals[std::size_t(v - 1)]; }
+    const oracle::Written &writtenOf(int v) const { return written[std::size_t(v - 1)]; }
+
+    // As the program clears a page: a capital box that shows the prompt
+    // keeps it; every other box and field is emptied.
+    void clearPartOne(int v) { chosenOf(v).fill(oracle::kNone); }
+    void clearPartTwo(int v)
+    {
+        for (QString &box : capitalsOf(v))
+            box = box == oracle::prompt() ? box : QString();
+        writtenOf(v).fill(QString());
+    }
+};
+
+QString yoForYe(QString text)
+{
+    return text.replace(QStringLiteral("е"), QStringLiteral("ё")).replace(QStringLiteral("Е"), QStringLiteral("Ё"));
+}
+
+QString stateName(const logic::AttemptFlow::State &state)
+{
+    switch (state.stage) {
+    case logic::AttemptFlow::Stage::AtStart:
+        return QStringLiteral("start");
+    case logic::AttemptFlow::Stage::PartOne:
+        return QStringLiteral("part one of %1").arg(state.variant);
+    case logic::AttemptFlow::Stage::PartTwo:
+        return QStringLiteral("part two of %1").arg(state.variant);
+    }
+    return {};
+}
+
+} // namespace
+
+// A seeded random student drives the real windows through many attempts of
+// every variant and, after each action, compares the windows and the flow
+// with what it worked out itself.
+class TestRandom : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void randomAttemptsAgreeWithTheOracle();
+
+private:
+    // One student action: runs it, lets the windows settle, checks.
+    bool act(const QString &what, const std::function<void()> &action);
+    QString problem() const;
+    QString pageProblem(int v) const;
+    QString report(const QString &problem) const;
+
+    bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    double skill();
+
+    bool session();
+    bool attempt(bool freshStart);
+    bool chooseVariant(int v);
+    bool pressButton(QWidget *window, const QString &what);
+    // Closes the page; returns false on a problem, sets abandoned when confirmed.
+    bool closePage(QWidget *page, bool &abandoned);
+    bool answerPartOne(int v, double p, bool &abandoned);
+    bool answerPartTwo(int v, double p, bool &abandoned);
+    bool setOption(int v, int question, int option);
+    bool editField(int v, int field);
+    bool setField(int v, int field, const QString &text);
+    QString wrongText(int v, int field);
+    QString rightText(int v, int field);
+
+    // Looks up every window and control by its objectName, once a session.
+    bool findControls();
+    QWidget *form(int number) const { return m_forms[std::size_t(number)]; }
+    QWidget *partOne(int v) const { return form(2 * v); }
+    QWidget *partTwo(int v) const { return form(2 * v + 1); }
+    QRadioButton *option(int v, int question, int index) const;
+    QComboBox *box(int v, int row) const;
+    QLineEdit *edit(int v, int item) const;
+    QString &modelText(int v, int field);
+
+    std::array<QWidget *, 2 * kVariants + 2> m_forms{};
+    std::array<std::array<std::array<QRadioButton *, oracle::kOptions>, oracle::kQuestions>, kVariants> m_options{};
+    std::array<std::array<QComboBox *, oracle::kCapitalRows>, kVariants> m_boxes{};
+    std::array<std::array<QLineEdit *, oracle::kWrittenItems>, kVariants> m_edits{};
+    quint64 m_seed = 0;
+    std::mt19937_64 m_rng;
+    std::unique_ptr<TestWindows> m_windows;
+    Model m_model;
+    int m_actions = 0;
+    QString m_problem;
+    QStringList m_log;
+    std::map<int, int> m_grades;
+};
+
+void TestRandom::initTestCase()
+{
+    student::quietPlatformNotes();
+    look::applyDefaultFont(*qApp);
+    bool given = false;
+    m_seed = qEnvironmentVariable(kSeedVariable).toULongLong(&given);
+    if (!given)
+        m_seed = QRandomGenerator::global()->generate64();
+    m_rng.seed(m_seed);
+    qInfo("seed %llu (set %s to replay it)", static_cast<unsigned long long>(m_seed), kSeedVariable);
+}
+
+void TestRandom::randomAttemptsAgreeWithTheOracle()
+{
+    while (m_actions < kActionTarget) {
+        if (!session())
+            QFAIL(qPrintable(report(m_problem)));
+    }
+    QString grades;
+    for (const auto &[grade, count] : m_grades)
+        grades += QStringLiteral(" %1: %2").arg(grade).arg(count);
+    qInfo("%d actions; results posted by grade:%s", m_actions, qPrintable(grades));
+    for (int grade = 2; grade <= 5; ++grade)
+        QVERIFY2(m_grades.count(grade), qPrintable(report(QStringLiteral("grade %1 never posted").arg(grade))));
+}
+
+QString TestRandom::report(const QString &problem) const
+{
+    return QStringLiteral("%1\nseed %2 (replay with %3=%2), after action %4; the last actions:\n  %5")
+        .arg(problem)
+        .arg(m_seed)
+        .arg(QLatin1String(kSeedVariable))
+        .arg(m_actions)
+        .arg(m_log.join(QStringLiteral("\n  ")));
+}
+
+// Attempts are a program's life: the windows are made anew now and then,
+// so that a fresh start window (no variant chosen) comes up again.
+bool TestRandom::session()
+{
+    m_windows = std::make_unique<TestWindows>();
+    m_model = Model();
+    m_windows->start();
+    if (!findControls()) {
+        m_problem = QStringLiteral("a window or control is missing");
+        return false;
+    }
+    if (!QTest::qWaitForWindowActive(form(1))) {
+        m_problem = QStringLiteral("the start window never became active");
+        return false;
+    }
+    m_log << QStringLiteral("-- the program starts");
+    const int attempts = kMinSessionAttempts + pick(kMaxSessionAttempts - kMinSessionAttempts + 1);
+    for (int i = 0; i < attempts && m_actions < kActionTarget; ++i) {
+        if (!attempt(i == 0))
+            return false;
+    }
+    m_windows.reset();
+    return true;
+}
+
+double TestRandom::skill()
+{
+    // Many perfect or nearly perfect students, so that high grades are posted.
+    const int kind = pick(20);
+    if (kind < 7)
+        return 1.0;
+    if (kind < 12)
+        return std::uniform_real_distribution<double>(0.9, 1.0)(m_rng);
+    return std::uniform_real_distribution<double>(0.3, 0.9)(m_rng);
+}
+
+bool TestRandom::attempt(bool freshStart)
+{
+    QWidget *start = form(1);
+    if (freshStart && chance(kContinueWithoutVariant)) {
+        if (!pressButton(start, QStringLiteral("Продолжить without a variant")))
+            return false;
+    }
+    const int v = 1 + pick(kVariants);
+    if (chance(kChangeMind) && !chooseVariant(1 + pick(kVariants)))
+        return false;
+    if (!chooseVariant(v))
+        return false;
+    if (!pressButton(start, QStringLiteral("Продолжить")))
+        return false;
+
+    const double p = skill();
+    bool abandoned = false;
+    if (!answerPartOne(v, p, abandoned))
+        return false;
+    if (!abandoned && !answerPartTwo(v, p, abandoned))
+        return false;
+
+    const QString dirty = pageProblem(v);
+    if (!dirty.isEmpty()) {
+        m_problem = QStringLiteral("after the attempt: ") + dirty;
+        return false;
+    }
+    return true;
+}
+
+bool TestRandom::chooseVariant(int v)
+{
+    QWidget *start = form(1);
+    const auto radio = [start](int n) {
+        return student::control<QRadioButton>(start, QStringLiteral("RadioButton%1").arg(n));
+    };
+    const auto chosen = [this, v] { m_model.startChoice = v; };
+    const std::optional<int> was = m_model.startChoice;
+    // Arrow keys from the chosen button move the choice one step at a time.
+    if (was && *was != v && chance(0.5)) {
+        radio(*was)->setFocus();
+        for (int n = *was; n != v;) {
+            const bool down = v > n;
+            n += down ? 1 : -1;
+            const int now = n;
+            if (!act(QStringLiteral("start: arrow %1 to variant %2").arg(down ? "down" : "up").arg(now), [&] {
+                    QTest::keyClick(radio(now - (down ? 1 : -1)), down ? Qt::Key_Down : Qt::Key_Up);
+                    m_model.startChoice = now;
+                }))
+                return false;
+        }
+        return true;
+    }
+    if (chance(0.5)) {
+        return act(QStringLiteral("start: click variant %1").arg(v), [&] {
+            student::click(radio(v));
+            chosen();
+        });
+    }
+    return act(QStringLiteral("start: space on variant %1").arg(v), [&] {
+        radio(v)->setFocus();
+        QTest::keyClick(radio(v), Qt::Key_Space);
+        chosen();
+    });
+}
+
+// The window's Button1, by mouse or by the space bar. The model follows the
+// flow: a button moves the attempt on only when the window is the one that
+// holds it.
+bool TestRandom::pressButton(QWidget *window, const QString &what)
+{
+    auto *button = student::control<QPushButton>(window, QStringLiteral("Button1"));
+    const bool mouse = chance(0.5);
+    return act(what + (mouse ? QStringLiteral(" (click)") : QStringLiteral(" (space)")), [&] {
+        if (mouse) {
+            student::click(button);
+        } else {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+        }
+        Model &m = m_model;
+        switch (m.where) {
+        case Where::Start:
+            if (m.startChoice) {
+                m.where = Where::PartOne;
+                m.variant = *m.startChoice;
+                m.partOnePoints = 0;
+            }
+            break;
+        case Where::PartOne:
+            m.partOnePoints = oracle::partOnePoints(m.variant, m.chosenOf(m.variant));
+            m.clearPartOne(m.variant);
+            m.where = Where::PartTwo;
+            break;
+        case Where::PartTwo: {
+            const int total = m.partOnePoints
+                + oracle::partTwoPoints(m.variant, m.capitalsOf(m.variant), m.writtenOf(m.variant));
+            m.grade = oracle::gradeText(total);
+            m.points = oracle::pointsText(total);
+            ++m_grades[oracle::grade(total)];
+            m.clearPartTwo(m.variant);
+            m.where = Where::Start;
+            m.variant = 0;
+            break;
+        }
+        }
+    });
+}
+
+bool TestRandom::closePage(QWidget *page, bool &abandoned)
+{
+    const bool yes = chance(kCloseConfirmed);
+    student::CloseQuestion question;
+    if (!act(QStringLiteral("close %1, answer %2").arg(page->objectName(), yes ? "Да" : "Нет"), [&] {
+            question = student::closeAndAnswer(page, yes ? QStringLiteral("Да") : QStringLiteral("Нет"));
+            if (yes) {
+                m_model.clearPartOne(m_model.variant);
+                m_model.clearPartTwo(m_model.variant);
+                m_model.where = Where::Start;
+                m_model.variant = 0;
+            }
+        }))
+        return false;
+    if (!question.asked || !question.answered
+        || !question.text.startsWith(QStringLiteral("Прервать тестирование?"))) {
+        m_problem = QStringLiteral("closing %1 asked \"%2\" (asked %3, answered %4)")
+                        .arg(page->objectName(), question.text)
+                        .arg(question.asked)
+                        .arg(question.answered);
+        return false;
+    }
+    abandoned = yes;
+    // A window manager gives the focus back to the page once the question
+    // is gone; the offscreen platform leaves no window active.
+    if (!yes) {
+        page->activateWindow();
+        if (!QTest::qWaitForWindowActive(page)) {
+            m_problem = page->objectName() + QStringLiteral(" did not become active again");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TestRandom::answerPartOne(int v, double p, bool &abandoned)
+{
+    std::array<int, oracle::kQuestions> order;
+    for (int q = 0; q < oracle::kQuestions; ++q)
+        order[std::size_t(q)] = q;
+    std::shuffle(order.begin(), order.end(), m_rng);
+    for (int q : order) {
+        if (chance(kClosePage)) {
+            if (!closePage(partOne(v), abandoned))
+                return false;
+            if (abandoned)
+                return true;
+        }
+        if (chance(kFinishEarly))
+            break;
+        if (chance(kChangeMind) && !setOption(v, q, pick(oracle::kOptions)))
+            return false;
+        int intended = oracle::keyedOption(v, q);
+        if (!chance(p)) {
+            if (chance(kSkipWhenUnsure))
+                continue;
+            intended = (intended + 1 + pick(oracle::kOptions - 1)) % oracle::kOptions;
+        }
+        if (!setOption(v, q, intended))
+            return false;
+    }
+    return pressButton(partOne(v), QStringLiteral("Далее"));
+}
+
+bool TestRandom::setOption(int v, int question, int target)
+{
+    const int was = m_model.chosenOf(v)[std::size_t(question)];
+    const QString where = QStringLiteral("part one %1, question %2: ").arg(v).arg(question + 1);
+    // Arrow keys from the checked option move the check one step at a time.
+    if (was != oracle::kNone && was != target && chance(0.4)) {
+        option(v, question, was)->setFocus();
+        for (int n = was; n != target;) {
+            const bool down = target > n;
+            const int from = n;
+            n += down ? 1 : -1;
+            const int now = n;
+            if (!act(where + QStringLiteral("arrow to option %1").arg(now + 1), [&] {
+                    QTest::keyClick(option(v, question, from), down ? Qt::Key_Down : Qt::Key_Up);
+                    m_model.chosenOf(v)[std::size_t(question)] = now;
+                }))
+                return false;
+        }
+        return true;
+    }
+    const bool mouse = chance(0.5);
+    return act(where + (mouse ? QStringLiteral("click") : QStringLiteral("space on")) + QStringLiteral(" option %1").arg(target + 1), [&] {
+        QRadioButton *button = option(v, question, target);
+        if (mouse) {
+            student::clickOption(button);
+        } else {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+        }
+        m_model.chosenOf(v)[std::size_t(question)] = target;
+    });
+}
+
+bool TestRandom::answerPartTwo(int v, double p, bool &abandoned)
+{
+    constexpr int kFields = oracle::kCapitalRows + oracle::kWrittenItems;
+    std::array<int, kFields> order;
+    for (int f = 0; f < kFields; ++f)
+        order[std::size_t(f)] = f;
+    std::shuffle(order.begin(), order.end(), m_rng);
+    for (int f : order) {
+        if (chance(kClosePage)) {
+            if (!closePage(partTwo(v), abandoned))
+                return false;
+            if (abandoned)
+                return true;
+        }
+        if (chance(kFinishEarly))
+            break;
+        for (int noise = pick(kMaxNoise + 1); noise > 0; --noise) {
+            if (!editField(v, f))
+                return false;
+        }
+        QString intended = rightText(v, f);
+        if (!chance(p)) {
+            if (chance(kSkipWhenUnsure))
+                continue;
+            intended = wrongText(v, f);
+        }
+        if (!setField(v, f, intended))
+            return false;
+    }
+    return pressButton(partTwo(v), QStringLiteral("Готово"));
+}
+
+QString TestRandom::rightText(int v, int field)
+{
+    if (field < oracle::kCapitalRows)
+        return oracle::capital(v, field);
+    return oracle::writtenForm(v, field - oracle::kCapitalRows, pick(3));
+}
+
+// Near misses, mostly: what a student who almost knows writes.
+QString TestRandom::wrongText(int v, int field)
+{
+    const QString right = rightText(v, field);
+    QStringList misses = {right + QLatin1Char(' '), QLatin1Char(' ') + right, right.chopped(1),
+                          right + QStringLiteral("а"), right.toLower() + QStringLiteral("ь")};
+    if (yoForYe(right) != right)
+        misses << yoForYe(right);
+    if (field < oracle::kCapitalRows) {
+        misses << right.toLower() << oracle::capital(v, (field + 1 + pick(oracle::kCapitalRows - 1)) % oracle::kCapitalRows);
+    } else {
+        const int item = field - oracle::kCapitalRows;
+        misses << oracle::writtenForm(v, (item + 1 + pick(oracle::kWrittenItems - 1)) % oracle::kWrittenItems, 0);
+        QString mixed = right.toLower();
+        mixed[0] = mixed.at(0).toUpper();
+        if (mixed.size() > 1)
+            mixed[mixed.size() - 1] = mixed.at(mixed.size() - 1).toUpper();
+        misses << mixed;
+    }
+    return misses.at(pick(misses.size()));
+}
+
+QString &TestRandom::modelText(int v, int field)
+{
+    if (field < oracle::kCapitalRows)
+        return m_model.capitalsOf(v)[std::size_t(field)];
+    return m_model.writtenOf(v)[std::size_t(field - oracle::kCapitalRows)];
+}
+
+// An edit that is not the last word on the field: a few letters added at
+// the end, one taken away, the field emptied, something pasted at the end.
+bool TestRandom::editField(int v, int field)
+{
+    static const QStringList pieces = {QStringLiteral("а"), QStringLiteral("ск"), QStringLiteral(" "),
+                                       QStringLiteral("-"), QStringLiteral("Ё"), QStringLiteral("ия")};
+    QWidget *target = field < oracle::kCapitalRows ? static_cast<QWidget *>(box(v, field))
+                                                   : edit(v, field - oracle::kCapitalRows);
+    const QString where = QStringLiteral("part two %1, field %2: ").arg(v).arg(field + 1);
+    const QString piece = pieces.at(pick(pieces.size()));
+    QString &text = modelText(v, field);
+    switch (pick(4)) {
+    case 0:
+        return act(where + QStringLiteral("type \"%1\" at the end").arg(piece), [&] {
+            target->setFocus();
+            student::toEnd(target);
+            student::typeText(target, piece);
+            text += piece;
+        });
+    case 1:
+        return act(where + QStringLiteral("backspace at the end"), [&] {
+            target->setFocus();
+            student::toEnd(target);
+            QTest::keyClick(target, Qt::Key_Backspace);
+            text.chop(1);
+        });
+    case 2:
+        return act(where + QStringLiteral("select all, delete"), [&] {
+            target->setFocus();
+            student::selectAll(target);
+            QTest::keyClick(target, Qt::Key_Delete);
+            text.clear();
+        });
+    default:
+        return act(where + QStringLiteral("paste \"%1\" at the end").arg(piece), [&] {
+            target->setFocus();
+            student::toEnd(target);
+            student::paste(target, piece);
+            text += piece;
+        });
+    }
+}
+
+bool TestRandom::setField(int v, int field, const QString &text)
+{
+    const QString where = QStringLiteral("part two %1, field %2: ").arg(v).arg(field + 1);
+    QString &model = modelText(v, field);
+    const auto done = [&] { model = text; };
+    if (field < oracle::kCapitalRows) {
+        QComboBox *capitals = box(v, field);
+        const int row = capitals->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (row >= 0) {
+            switch (pick(4)) {
+            case 0:
+                return act(where + QStringLiteral("choose row %1 with the mouse").arg(row + 1), [&] {
+                    student::chooseWithMouse(capitals, row);
+                    done();
+                });
+            case 1:
+                // Down to the last row, up to the first, then down to the row:
+                // the same keys reach the row from any choice or none.
+                return act(where + QStringLiteral("choose row %1 with the arrow keys").arg(row + 1), [&] {
+                    capitals->setFocus();
+                    for (int i = 0; i < kListLength; ++i)
+                        QTest::keyClick(capitals, Qt::Key_Down);
+                    for (int i = 0; i < kListLength; ++i)
+                        QTest::keyClick(capitals, Qt::Key_Up);
+                    for (int i = 0; i < row; ++i)
+                        QTest::keyClick(capitals, Qt::Key_Down);
+                    done();
+                });
+            case 2:
+                return act(where + QStringLiteral("choose row %1 from the list opened with F4").arg(row + 1), [&] {
+                    capitals->setFocus();
+                    QTest::keyClick(capitals, Qt::Key_F4);
+                    QAbstractItemView *list = capitals->view();
+                    QTest::keyClick(list, Qt::Key_Home);
+                    for (int i = 0; i < row; ++i)
+                        QTest::keyClick(list, Qt::Key_Down);
+                    QTest::keyClick(list, Qt::Key_Return);
+                    done();
+                });
+            default:
+                break;
+            }
+        }
+        if (model == oracle::prompt() && chance(0.5)) {
+            return act(where + QStringLiteral("click into the prompt, type \"%1\"").arg(text), [&] {
+                student::clickInto(capitals->lineEdit());
+                student::typeText(capitals, text);
+                done();
+            });
+        }
+    }
+    QWidget *target = field < oracle::kCapitalRows ? static_cast<QWidget *>(box(v, field))
+                                                   : edit(v, field - oracle::kCapitalRows);
+    QLineEdit *line = field < oracle::kCapitalRows ? box(v, field)->lineEdit() : edit(v, field - oracle::kCapitalRows);
+    if (chance(0.5)) {
+        return act(where + QStringLiteral("click, select all, type \"%1\"").arg(text), [&] {
+            student::clickInto(line);
+            student::selectAll(target);
+            student::typeText(target, text);
+            done();
+        });
+    }
+    return act(where + QStringLiteral("select all, paste \"%1\"").arg(text), [&] {
+        target->setFocus();
+        student::selectAll(target);
+        student::paste(target, text);
+        done();
+    });
+}
+
+bool TestRandom::findControls()
+{
+    for (int n = 1; n <= 2 * kVariants + 1; ++n) {
+        m_forms[std::size_t(n)] = student::window(QStringLiteral("Form%1").arg(n));
+        if (!m_forms[std::size_t(n)])
+            return false;
+    }
+    for (int v = 1; v <= kVariants; ++v) {
+        const std::size_t i = std::size_t(v - 1);
+        for (int q = 0; q < oracle::kQuestions; ++q) {
+            auto *group = student::control<QWidget>(partOne(v), QStringLiteral("RadioGroup%1").arg(q + 1));
+            const QList<QRadioButton *> options = group ? group->findChildren<QRadioButton *>() : QList<QRadioButton *>();
+            if (options.size() != oracle::kOptions)
+                return false;
+            std::copy(options.begin(), options.end(), m_options[i][std::size_t(q)].begin());
+        }
+        for (int row = 0; row < oracle::kCapitalRows; ++row)
+            m_boxes[i][std::size_t(row)] = student::control<QComboBox>(partTwo(v), QStringLiteral("ComboBox%1").arg(row + 1));
+        for (int item = 0; item < oracle::kWrittenItems; ++item)
+            m_edits[i][std::size_t(item)] = student::control<QLineEdit>(partTwo(v), QStringLiteral("Edit%1").arg(item + 5));
+        if (std::count(m_boxes[i].begin(), m_boxes[i].end(), nullptr) || std::count(m_edits[i].begin(), m_edits[i].end(), nullptr))
+            return false;
+    }
+    return true;
+}
+
+QRadioButton *TestRandom::option(int v, int question, int index) const
+{
+    return m_options[std::size_t(v - 1)][std::size_t(question)][std::size_t(index)];
+}
+
+QComboBox *TestRandom::box(int v, int row) const
+{
+    return m_boxes[std::size_t(v - 1)][std::size_t(row)];
+}
+
+QLineEdit *TestRandom::edit(int v, int item) const
+{
+    return m_edits[std::size_t(v - 1)][std::size_t(item)];
+}
+
+bool TestRandom::act(const QString &what, const std::function<void()> &action)
+{
+    m_log << what;
+    if (m_log.size() > kLogTail)
+        m_log.removeFirst();
+    action();
+    QCoreApplication::processEvents();
+    ++m_actions;
+    m_problem = problem();
+    return m_problem.isEmpty();
+}
+
+// What differs between the windows and the model; empty when they agree.
+QString TestRandom::problem() const
+{
+    QStringList visible;
+    for (int n = 1; n <= 2 * kVariants + 1; ++n) {
+        if (form(n)->isVisible())
+            visible << form(n)->objectName();
+    }
+    int expectedForm = 1;
+    logic::AttemptFlow::State expectedState;
+    if (m_model.where == Where::PartOne) {
+        expectedForm = 2 * m_model.variant;
+        expectedState = {logic::AttemptFlow::Stage::PartOne, m_model.variant};
+    } else if (m_model.where == Where::PartTwo) {
+        expectedForm = 2 * m_model.variant + 1;
+        expectedState = {logic::AttemptFlow::Stage::PartTwo, m_model.variant};
+    }
+    if (visible != QStringList{QStringLiteral("Form%1").arg(expectedForm)})
+        return QStringLiteral("visible: %1; expected Form%2 alone").arg(visible.join(QLatin1Char(' '))).arg(expectedForm);
+    const logic::AttemptFlow::State state = m_windows->flow().state();
+    if (!(state == expectedState))
+        return QStringLiteral("the flow is at %1, the test at %2").arg(stateName(state), stateName(expectedState));
+
+    QWidget *start = form(1);
+    const QString grade = student::control<QLabel>(start, QStringLiteral("Label5"))->text();
+    const QString points = student::control<QLabel>(start, QStringLiteral("Label4"))->text();
+    if (grade != m_model.grade || points != m_model.points) {
+        return QStringLiteral("posted \"%1\" \"%2\", expected \"%3\" \"%4\"")
+            .arg(grade, points, m_model.grade, m_model.points);
+    }
+    for (int n = 1; n <= kVariants; ++n) {
+        const bool on = student::control<QRadioButton>(start, QStringLiteral("RadioButton%1").arg(n))->isChecked();
+        if (on != (m_model.startChoice == n))
+            return QStringLiteral("RadioButton%1 is %2").arg(n).arg(on ? "on" : "off");
+    }
+    return m_model.where == Where::Start ? QString() : pageProblem(m_model.variant);
+}
+
+// Where the two pages of variant v differ from the model.
+QString TestRandom::pageProblem(int v) const
+{
+    const Model &m = m_model;
+    for (int q = 0; q < oracle::kQuestions; ++q) {
+        for (int o = 0; o < oracle::kOptions; ++o) {
+            const bool on = option(v, q, o)->isChecked();
+            if (on != (m.chosenOf(v)[std::size_t(q)] == o))
+                return QStringLiteral("Form%1, question %2, option %3 is %4").arg(2 * v).arg(q + 1).arg(o + 1).arg(on ? "on" : "off");
+        }
+    }
+    for (int row = 0; row < oracle::kCapitalRows; ++row) {
+        const QString shown = box(v, row)->currentText();
+        if (shown != m.capitalsOf(v)[std::size_t(row)])
+            return QStringLiteral("Form%1, ComboBox%2 shows \"%3\", expected \"%4\"").arg(2 * v + 1).arg(row + 1).arg(shown, m.capitalsOf(v)[std::size_t(row)]);
+    }
+    for (int item = 0; item < oracle::kWrittenItems; ++item) {
+        const QString held = edit(v, item)->text();
+        if (held != m.writtenOf(v)[std::size_t(item)])
+            return QStringLiteral("Form%1, Edit%2 holds \"%3\", expected \"%4\"").arg(2 * v + 1).arg(item + 5).arg(held, m.writtenOf(v)[std::size_t(item)]);
+    }
+    if (m_model.where == Where::Start || m_model.variant != v) {
+        for (int row = 0; row < oracle::kCapitalRows; ++row) {
+            if (box(v, row)->currentIndex() != -1)
+                return QStringLiteral("Form%1, ComboBox%2 still has a row chosen").arg(2 * v + 1).arg(row + 1);
+        }
+    }
+    return {};
+}
+
+QTEST_MAIN(TestRandom)
+#include "tst_random.moc"
