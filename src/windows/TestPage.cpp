@@ -137,4 +137,6 @@ void TestPage::closeEvent(QCloseEvent *event)
     question.exec();
     if (question.clickedButton() == yes)
         emit abandonRequested();
+    else
+        activateWindow(); // back to the answers, keys and all, with or without a window manager
 }

@@ -361,10 +361,9 @@ bool TestRandom::closePage(QWidget *page, bool &abandoned)
         return false;
     }
     abandoned = yes;
-    // A window manager gives the focus back to the page once the question
-    // is gone; the offscreen platform leaves no window active.
+    // After "Нет" the page is the active window again, so that the keys
+    // reach the answers, whatever the window manager does.
     if (!yes) {
-        page->activateWindow();
         if (!QTest::qWaitForWindowActive(page)) {
             m_problem = page->objectName() + QStringLiteral(" did not become active again");
             return false;
