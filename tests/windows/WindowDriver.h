@@ -5,6 +5,7 @@
 
 #include "AnswerSheet.h"
 #include "Look.h"
+#include "StudentActions.h"
 #include "TestWindows.h"
 
 #include <QAbstractItemView>
@@ -22,11 +23,7 @@ namespace driver {
 
 inline QWidget *form(int number)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QStringLiteral("Form%1").arg(number))
-            return widget;
-    }
-    return nullptr;
+    return student::window(QStringLiteral("Form%1").arg(number));
 }
 
 template<typename T = QWidget>
@@ -76,20 +73,11 @@ inline void chooseOption(int variant, int question, int position)
     click(options[position - 1]);
 }
 
-// Types the text key by key. QTest::keyClicks takes Latin-1 only.
 inline void typeInto(QWidget *widget, const QString &text)
 {
     QVERIFY(widget);
     widget->setFocus();
-    for (int i = 0; i < text.size(); ++i) {
-        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString typed = text.mid(i, length);
-        const auto key = length == 1 && typed.at(0).isLetterOrNumber()
-            ? Qt::Key(typed.at(0).toUpper().unicode())
-            : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, typed, Qt::NoModifier);
-        i += length - 1;
-    }
+    student::typeText(widget, text);
 }
 
 inline QLineEdit *field(int variant, int number)
