@@ -1,4 +1,5 @@
-// Starts the program's start-up probe and the minimal Qt program in turn,
+// Starts the program's start-up probe, the minimal Qt program and the minimal
+// program with one line of text in turn,
 // several times each, headless, and compares the time from launch to the
 // window shown and painted, and the peak memory of each process.
 //   geo-startup-compare [runs]
@@ -112,7 +113,8 @@ int main(int argc, char *argv[])
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     Program programs[] = {{"geography-test start-up", GEO_STARTUP_PROBE, {}},
-                          {"minimal Qt window", GEO_STARTUP_MINIMAL, {}}};
+                          {"minimal Qt window", GEO_STARTUP_MINIMAL, {}},
+                          {"minimal window, one text", GEO_STARTUP_TEXT, {}}};
     // One untimed start of each first, so that both find the same warm caches.
     for (Program &program : programs) {
         Run warmUp;
@@ -140,8 +142,12 @@ int main(int argc, char *argv[])
     }
     const Program &real = programs[0];
     const Program &minimal = programs[1];
+    const Program &text = programs[2];
     std::printf("ratio  start-up time %.2f   peak memory %.2f\n",
                 medianMilliseconds(real) / medianMilliseconds(minimal),
                 medianRssMib(real) / medianRssMib(minimal));
+    std::printf("ratio to the window with one text  start-up time %.2f   peak memory %.2f\n",
+                medianMilliseconds(real) / medianMilliseconds(text),
+                medianRssMib(real) / medianRssMib(text));
     return 0;
 }

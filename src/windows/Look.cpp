@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include "TextLine.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -75,7 +77,7 @@ QLabel *pictureLabel(const QString &resource, QPoint topLeft, QSize size, QWidge
 
 QLabel *textLabel(const QString &text, int pixels, QPoint topLeft, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new TextLine(text, parent);
     label->setFont(pixelFont(pixels));
     // One line of plain text: its advance and the font's height, measured
     // once; a label's own size hint lays the text out in full, which costs

@@ -2,8 +2,18 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFrameGap = 5; // between the caption's last line and the frame
+
+} // namespace
 
 RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidget *parent)
     : QGroupBox(caption, parent)
@@ -17,6 +27,8 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidg
         m_buttons->addButton(button, i);
         column->addWidget(button);
     }
+    m_caption.setTextFormat(Qt::PlainText);
+    m_caption.setText(caption);
 }
 
 int RadioGroup::itemIndex() const
@@ -41,4 +53,40 @@ void RadioGroup::setItemIndex(int index)
 QRadioButton *RadioGroup::option(int index) const
 {
     return qobject_cast<QRadioButton *>(m_buttons->button(index));
+}
+
+void RadioGroup::placeCaptionAndFrame()
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    m_captionPos = caption.topLeft();
+    // The frame below the caption, as the style draws it.
+    m_frame = rect().adjusted(0, caption.bottom() + kFrameGap, 0, 0);
+    m_caption.prepare(QTransform(), font());
+}
+
+void RadioGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    placeCaptionAndFrame();
+}
+
+void RadioGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        placeCaptionAndFrame();
+}
+
+void RadioGroup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor window = palette().color(QPalette::Window);
+    painter.fillRect(m_frame, window.darker(102));
+    painter.setPen(window.darker(127));
+    painter.drawRect(m_frame.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawStaticText(m_captionPos, m_caption);
 }

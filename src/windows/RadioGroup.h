@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QStaticText>
 #include <QStringList>
 
 class QButtonGroup;
@@ -20,6 +21,19 @@ public:
 
     QRadioButton *option(int index) const;
 
+protected:
+    // A plain frame and a caption laid out once: the style's own group box
+    // shapes its caption anew several times a paint and strokes a rounded
+    // frame, which made up half the cost of showing a part-one page.
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    void placeCaptionAndFrame();
+
     QButtonGroup *m_buttons = nullptr;
+    QStaticText m_caption;
+    QPoint m_captionPos;
+    QRect m_frame;
 };
