@@ -79,4 +79,4 @@ if [ "$mode" = package ]; then
 fi
 
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 --parallel "$(nproc)"
