@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+
 FirstPaint::FirstPaint(QWidget *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
@@ -30,4 +32,14 @@ bool FirstPaint::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void reportFirstPaintAndQuit(QWidget *window)
+{
+    auto *watch = new FirstPaint(window, window);
+    QObject::connect(watch, &FirstPaint::painted, QCoreApplication::instance(), [] {
+        std::puts("painted");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
 }

@@ -28,3 +28,7 @@ private:
     bool m_seen = false;
     bool m_painted = false;
 };
+
+// For the start-up programs: prints "painted" once the window's first paint
+// pass is done, and quits the application.
+void reportFirstPaintAndQuit(QWidget *window);

@@ -6,18 +6,11 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QWidget window;
-    FirstPaint watch(&window);
-    QObject::connect(&watch, &FirstPaint::painted, &application, [] {
-        std::puts("painted");
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
+    reportFirstPaintAndQuit(&window);
     window.show();
     return application.exec();
 }

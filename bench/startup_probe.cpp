@@ -8,19 +8,12 @@
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
     TestWindows windows(TestWindows::Pages::AfterFirstPaint);
-    FirstPaint watch(windows.startWindow());
-    QObject::connect(&watch, &FirstPaint::painted, &application, [] {
-        std::puts("painted");
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
+    reportFirstPaintAndQuit(windows.startWindow());
     windows.start();
     return application.exec();
 }

@@ -8,19 +8,12 @@
 #include <QApplication>
 #include <QLabel>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
     QLabel window(QStringLiteral("Для продолжения выберите вариант:"));
-    FirstPaint watch(&window);
-    QObject::connect(&watch, &FirstPaint::painted, &application, [] {
-        std::puts("painted");
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
+    reportFirstPaintAndQuit(&window);
     window.show();
     return application.exec();
 }
