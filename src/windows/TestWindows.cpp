@@ -12,6 +12,7 @@
 #include "Unit7.h"
 
 #include <QEvent>
+#include <QPixmap>
 #include <QTimer>
 
 using logic::Window;
@@ -48,6 +49,18 @@ bool TestWindows::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// Draws a page once, out of sight: the glyphs of its texts are rasterised and
+// its layouts settled now, not when the student first opens it.
+void warmUp(QWidget *page)
+{
+    QPixmap scratch(page->size());
+    page->render(&scratch);
+}
+
+} // namespace
+
 void TestWindows::createPages()
 {
     if (pagesCreated())
@@ -62,7 +75,6 @@ void TestWindows::createPages()
 
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
         PartOnePage *one = m_partOne[std::size_t(variant - 1)].get();
-
         PartTwoPage *two = m_partTwo[std::size_t(variant - 1)].get();
         connect(one, &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
             m_flow.FinishPartOne(variant, answers);
@@ -73,6 +85,7 @@ void TestWindows::createPages()
         for (TestPage *page : {static_cast<TestPage *>(one), static_cast<TestPage *>(two)}) {
             connect(page, &TestPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
+            warmUp(page);
         }
     }
 }
