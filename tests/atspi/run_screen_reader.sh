@@ -36,28 +36,52 @@ done
 
 work=$(mktemp -d)
 xvfb_pid=
-cleanup() {
+stop_xvfb() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+}
+cleanup() {
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "FAIL: Xvfb did not start"
-    cat "$work/xvfb.log"
-    exit 1
-fi
+# One run of the client against the program on a fresh X server.
+run_once() {
+    # Xvfb picks a free display itself and writes its number to fd 3.
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$work/display" ]; then
+        echo "FAIL: Xvfb did not start"
+        cat "$work/xvfb.log"
+        return 1
+    fi
 
-mkdir -m 700 "$work/runtime"
-unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime"
-dbus-run-session -- "$python" "$here/screen_reader_client.py" "$program" "$sheet"
+    mkdir -p -m 700 "$work/runtime"
+    unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+    export DISPLAY=":$(head -n1 "$work/display")"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    dbus-run-session -- "$python" "$here/screen_reader_client.py" "$program" "$sheet" 2>&1 | tee "$work/run.log"
+    local status=${PIPESTATUS[0]}
+    stop_xvfb
+    return "$status"
+}
+
+run_once
+status=$?
+# When another X server on the machine comes and goes at the same moment, the
+# program may find no display at all; that is the machine, not the program,
+# so the run is made once more. A crash during the run is never retried.
+if [ "$status" -ne 0 ] && grep -q 'could not connect to display' "$work/run.log" \
+    && grep -q 'FAIL after 0 window switches' "$work/run.log"; then
+    echo "The program found no X display; once more on a new X server."
+    run_once
+    status=$?
+fi
+exit "$status"
