@@ -320,10 +320,14 @@ void TestWindowsOnScreen::closingTheStartWindowEndsTheProgram()
 {
     bool endedByClose = true;
     QTimer::singleShot(0, form(1), [] { form(1)->close(); });
-    QTimer::singleShot(5000, qApp, [&endedByClose] {
+    // Goes with the test, so that it can never fire into a later one.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, qApp, [&endedByClose] {
         endedByClose = false;
         QCoreApplication::exit(1);
     });
+    fallback.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(endedByClose);
 }
