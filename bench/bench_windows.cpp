@@ -10,7 +10,7 @@
 #include "PartTwoPage.h"
 #include "RadioGroup.h"
 #include "Scoring.h"
-#include "TestWindows.h"
+#include "ExamWindows.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ struct SwitchTimes {
 };
 
 // One attempt of the given variant from the start window back to it.
-bool attempt(TestWindows &windows, int variant, SwitchTimes &times)
+bool attempt(ExamWindows &windows, int variant, SwitchTimes &times)
 {
     TForm1 *start = windows.startWindow();
     PartOnePage *one = windows.partOne(variant);
@@ -111,7 +111,7 @@ private slots:
 void BenchWindows::createWindows()
 {
     QBENCHMARK {
-        TestWindows windows;
+        ExamWindows windows;
     }
 }
 
@@ -125,7 +125,7 @@ void BenchWindows::wholeAttempt_data()
 void BenchWindows::wholeAttempt()
 {
     QFETCH(int, variant);
-    TestWindows windows;
+    ExamWindows windows;
     windows.start();
     QVERIFY(QTest::qWaitForWindowExposed(windows.startWindow()));
     SwitchTimes times;
@@ -139,7 +139,7 @@ void BenchWindows::wholeAttempt()
 // time and is reported apart.
 void BenchWindows::windowSwitches()
 {
-    TestWindows windows;
+    ExamWindows windows;
     windows.start();
     QVERIFY(QTest::qWaitForWindowExposed(windows.startWindow()));
     std::vector<qint64> first[3], later[3];

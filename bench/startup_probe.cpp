@@ -3,7 +3,7 @@
 
 #include "FirstPaint.h"
 #include "Look.h"
-#include "TestWindows.h"
+#include "ExamWindows.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
-    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     reportFirstPaintAndQuit(windows.startWindow());
     windows.start();
     return application.exec();

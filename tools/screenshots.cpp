@@ -5,7 +5,7 @@
 #include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
-#include "TestWindows.h"
+#include "ExamWindows.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ void shoot(QWidget *window, const QString &name)
         std::printf("%s\n", qPrintable(path));
 }
 
-void shootPage(TestPage *page, const QString &name)
+void shootPage(ExamPage *page, const QString &name)
 {
     shoot(page, name + "-top");
     QScrollBar *bar = page->scrollArea()->verticalScrollBar();
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(g_folder);
 
-    TestWindows windows;
+    ExamWindows windows;
     windows.start();
     TForm1 *start = windows.startWindow();
     shoot(start, "Form1");

@@ -20,7 +20,7 @@ constexpr int kBottomMargin = 16;
 
 PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLayout &layout,
                          QWidget *parent)
-    : TestPage(kWindowSize, layout.windowPosition, parent)
+    : ExamPage(kWindowSize, layout.windowPosition, parent)
     , m_variant(variant.number)
 {
     auto *label = new QLabel(look::text(variant.label), page());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Answers.h"
-#include "TestPage.h"
+#include "ExamPage.h"
 
 #include <QList>
 
@@ -26,7 +26,7 @@ struct PartOneLayout {
 };
 
 // The part-one page of a variant: fifteen single-choice questions.
-class PartOnePage : public TestPage {
+class PartOnePage : public ExamPage {
     Q_OBJECT
 
 public:

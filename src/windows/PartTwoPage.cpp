@@ -52,7 +52,7 @@ constexpr int kBottomMargin = 16;
 
 PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSize,
                          QPoint windowPosition, QWidget *parent)
-    : TestPage(windowSize, windowPosition, parent)
+    : ExamPage(windowSize, windowPosition, parent)
     , m_variant(variant.number)
 {
     using look::textLabel;

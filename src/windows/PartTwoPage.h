@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Answers.h"
-#include "TestPage.h"
+#include "ExamPage.h"
 
 #include <QList>
 
@@ -16,7 +16,7 @@ struct WrittenItem;
 }
 
 // The part-two page of a variant: capitals, terms, descriptions and the map.
-class PartTwoPage : public TestPage {
+class PartTwoPage : public ExamPage {
     Q_OBJECT
 
 public:

@@ -1,5 +1,5 @@
 #include "Look.h"
-#include "TestWindows.h"
+#include "ExamWindows.h"
 
 #include <QApplication>
 
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
-    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     windows.start();
     return application.exec();
 }

@@ -6,7 +6,7 @@
 #include "AnswerSheet.h"
 #include "Look.h"
 #include "StudentActions.h"
-#include "TestWindows.h"
+#include "ExamWindows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -73,7 +73,7 @@ private slots:
     void wholeAttemptByKeyboard();
 
 private:
-    std::unique_ptr<TestWindows> m_windows;
+    std::unique_ptr<ExamWindows> m_windows;
 };
 
 void TestAccess::initTestCase()
@@ -83,7 +83,7 @@ void TestAccess::initTestCase()
 
 void TestAccess::init()
 {
-    m_windows = std::make_unique<TestWindows>();
+    m_windows = std::make_unique<ExamWindows>();
     m_windows->start();
     QVERIFY(QTest::qWaitForWindowExposed(form(1)));
 }

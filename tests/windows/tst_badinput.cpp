@@ -1,7 +1,7 @@
 #include "Look.h"
 #include "Oracle.h"
 #include "StudentActions.h"
-#include "TestWindows.h"
+#include "ExamWindows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,7 +63,7 @@ private:
     bool openPartTwo(int variant);
     Fields fieldsOf(int variant) const;
 
-    std::unique_ptr<TestWindows> m_windows;
+    std::unique_ptr<ExamWindows> m_windows;
 };
 
 void TestBadInput::initTestCase()
@@ -74,7 +74,7 @@ void TestBadInput::initTestCase()
 
 void TestBadInput::init()
 {
-    m_windows = std::make_unique<TestWindows>();
+    m_windows = std::make_unique<ExamWindows>();
     m_windows->start();
     QVERIFY(QTest::qWaitForWindowExposed(student::window(QStringLiteral("Form1"))));
 }

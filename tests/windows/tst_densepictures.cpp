@@ -31,7 +31,7 @@ void TestDensePictures::pictures()
     QFETCH(QSize, logicalSize);
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
 
-    TestWindows windows;
+    ExamWindows windows;
     auto *label = driver::control<QLabel>(formNumber, "Image1");
     QVERIFY(label);
     const QPixmap picture = label->pixmap(Qt::ReturnByValue);

@@ -2,7 +2,7 @@
 #include "Look.h"
 #include "Oracle.h"
 #include "StudentActions.h"
-#include "TestWindows.h"
+#include "ExamWindows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -149,7 +149,7 @@ private:
     std::array<std::array<QLineEdit *, oracle::kWrittenItems>, kVariants> m_edits{};
     quint64 m_seed = 0;
     std::mt19937_64 m_rng;
-    std::unique_ptr<TestWindows> m_windows;
+    std::unique_ptr<ExamWindows> m_windows;
     Model m_model;
     int m_actions = 0;
     QString m_problem;
@@ -197,7 +197,7 @@ QString TestRandom::report(const QString &problem) const
 // so that a fresh start window (no variant chosen) comes up again.
 bool TestRandom::session()
 {
-    m_windows = std::make_unique<TestWindows>();
+    m_windows = std::make_unique<ExamWindows>();
     m_model = Model();
     m_windows->start();
     if (!findControls()) {

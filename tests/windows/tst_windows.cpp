@@ -143,7 +143,7 @@ private slots:
     void continuePressedBeforeThePagesExist();
 
 private:
-    std::unique_ptr<TestWindows> m_windows;
+    std::unique_ptr<ExamWindows> m_windows;
 };
 
 void TestWindowsOnScreen::initTestCase()
@@ -153,7 +153,7 @@ void TestWindowsOnScreen::initTestCase()
 
 void TestWindowsOnScreen::init()
 {
-    m_windows = std::make_unique<TestWindows>();
+    m_windows = std::make_unique<ExamWindows>();
     m_windows->start();
     QVERIFY(QTest::qWaitForWindowExposed(form(1)));
 }
@@ -416,7 +416,7 @@ void TestWindowsOnScreen::nothingIsCutOrOverlapping()
     QFETCH(int, formNumber);
     QWidget *window = form(formNumber);
     window->show();
-    auto *page = qobject_cast<TestPage *>(window);
+    auto *page = qobject_cast<ExamPage *>(window);
     QWidget *surface = page ? page->page() : window;
     const int usableWidth = page ? page->scrollArea()->viewport()->width() : window->width();
 
@@ -459,7 +459,7 @@ void TestWindowsOnScreen::answerFieldsFollowTheirPrompts_data()
 void TestWindowsOnScreen::answerFieldsFollowTheirPrompts()
 {
     QFETCH(int, formNumber);
-    QWidget *surface = qobject_cast<TestPage *>(form(formNumber))->page();
+    QWidget *surface = qobject_cast<ExamPage *>(form(formNumber))->page();
     for (int number = 5; number <= 11; ++number) {
         auto *edit = surface->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(number));
         QLabel *line = nullptr;
@@ -478,7 +478,7 @@ void TestWindowsOnScreen::pageScrollsToTheFocusedControl()
 {
     chooseVariant(1);
     pressButton(1);
-    auto *page = qobject_cast<TestPage *>(form(2));
+    auto *page = qobject_cast<ExamPage *>(form(2));
     QTRY_COMPARE(QApplication::focusWidget(), control(2, "RadioGroup1")->findChildren<QRadioButton *>()[0]);
     QCOMPARE(page->scrollArea()->verticalScrollBar()->value(), 0);
 
@@ -501,7 +501,7 @@ void TestWindowsOnScreen::pageScrollsToTheFocusedControl()
 void TestWindowsOnScreen::pagesFollowTheFirstPaint()
 {
     m_windows.reset();
-    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     QVERIFY(!windows.pagesCreated());
     QVERIFY(!form(2));
     windows.start();
@@ -515,7 +515,7 @@ void TestWindowsOnScreen::pagesFollowTheFirstPaint()
 void TestWindowsOnScreen::continuePressedBeforeThePagesExist()
 {
     m_windows.reset();
-    TestWindows windows(TestWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     windows.start();
     QVERIFY(!windows.pagesCreated());
     control<QRadioButton>(1, "RadioButton2")->setChecked(true);

@@ -8,7 +8,7 @@ class QScrollArea;
 // own place on screen, a scrolled page of absolutely placed controls, the
 // first control focused whenever the window is shown, and a question before
 // the student closes it.
-class TestPage : public QWidget {
+class ExamPage : public QWidget {
     Q_OBJECT
 
 public:
@@ -21,7 +21,7 @@ signals:
     void abandonRequested();
 
 protected:
-    TestPage(QSize windowSize, QPoint position, QWidget *parent);
+    ExamPage(QSize windowSize, QPoint position, QWidget *parent);
 
     // Fixes the page's height once its controls are placed.
     void setPageHeight(int height);

@@ -1,4 +1,4 @@
-#include "TestWindows.h"
+#include "ExamWindows.h"
 
 #include "Look.h"
 #include "PartOnePage.h"
@@ -17,7 +17,7 @@
 
 using logic::Window;
 
-TestWindows::TestWindows(Pages pages, QObject *parent)
+ExamWindows::ExamWindows(Pages pages, QObject *parent)
     : QObject(parent)
     , m_pagesAfterFirstPaint(pages == Pages::AfterFirstPaint)
 {
@@ -28,9 +28,9 @@ TestWindows::TestWindows(Pages pages, QObject *parent)
         createPages();
 }
 
-TestWindows::~TestWindows() = default;
+ExamWindows::~ExamWindows() = default;
 
-void TestWindows::start()
+void ExamWindows::start()
 {
     if (!pagesCreated() && m_pagesAfterFirstPaint)
         m_start->installEventFilter(this);
@@ -40,11 +40,11 @@ void TestWindows::start()
 // The six pages take most of the start-up; the student sees the start window
 // sooner when they are built just after it has been painted. Anything that
 // needs a page before then builds them on the spot.
-bool TestWindows::eventFilter(QObject *watched, QEvent *event)
+bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_start.get() && event->type() == QEvent::Paint) {
         m_start->removeEventFilter(this);
-        QTimer::singleShot(0, this, &TestWindows::createPages);
+        QTimer::singleShot(0, this, &ExamWindows::createPages);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -61,7 +61,7 @@ void warmUp(QWidget *page)
 
 } // namespace
 
-void TestWindows::createPages()
+void ExamWindows::createPages()
 {
     if (pagesCreated())
         return;
@@ -82,27 +82,27 @@ void TestWindows::createPages()
         connect(two, &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
             m_flow.FinishPartTwo(variant, answers);
         });
-        for (TestPage *page : {static_cast<TestPage *>(one), static_cast<TestPage *>(two)}) {
-            connect(page, &TestPage::abandonRequested, this,
+        for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
+            connect(page, &ExamPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
             warmUp(page);
         }
     }
 }
 
-PartOnePage *TestWindows::partOne(int variant)
+PartOnePage *ExamWindows::partOne(int variant)
 {
     createPages();
     return m_partOne[std::size_t(variant - 1)].get();
 }
 
-PartTwoPage *TestWindows::partTwo(int variant)
+PartTwoPage *ExamWindows::partTwo(int variant)
 {
     createPages();
     return m_partTwo[std::size_t(variant - 1)].get();
 }
 
-QWidget *TestWindows::widgetFor(Window window)
+QWidget *ExamWindows::widgetFor(Window window)
 {
     switch (window.kind) {
     case Window::Kind::PartOne:
@@ -115,7 +115,7 @@ QWidget *TestWindows::widgetFor(Window window)
     return m_start.get();
 }
 
-void TestWindows::showWindow(Window window)
+void ExamWindows::showWindow(Window window)
 {
     QWidget *widget = widgetFor(window);
     widget->show();
@@ -123,12 +123,12 @@ void TestWindows::showWindow(Window window)
     widget->activateWindow();
 }
 
-void TestWindows::hideWindow(Window window)
+void ExamWindows::hideWindow(Window window)
 {
     widgetFor(window)->hide();
 }
 
-void TestWindows::clearPage(Window page)
+void ExamWindows::clearPage(Window page)
 {
     if (page.kind == Window::Kind::PartOne)
         partOne(page.variant)->clearAnswers();
@@ -136,7 +136,7 @@ void TestWindows::clearPage(Window page)
         partTwo(page.variant)->clearAnswers();
 }
 
-void TestWindows::setResultTexts(const std::string &grade, const std::string &points)
+void ExamWindows::setResultTexts(const std::string &grade, const std::string &points)
 {
     m_start->setResultTexts(QString::fromStdString(grade), QString::fromStdString(points));
 }

@@ -1,4 +1,4 @@
-#include "TestPage.h"
+#include "ExamPage.h"
 
 #include "Look.h"
 
@@ -66,7 +66,7 @@ private:
 QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject *object)
 {
     auto *area = qobject_cast<QScrollArea *>(object);
-    if (className != QLatin1String("QScrollArea") || !area || !qobject_cast<TestPage *>(area->parentWidget()))
+    if (className != QLatin1String("QScrollArea") || !area || !qobject_cast<ExamPage *>(area->parentWidget()))
         return nullptr;
     return new PageScrollAreaAccessible(area);
 }
@@ -85,7 +85,7 @@ QScrollArea *newPageScrollArea(QWidget *page)
 
 } // namespace
 
-TestPage::TestPage(QSize windowSize, QPoint position, QWidget *parent)
+ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     : QWidget(parent, Qt::Tool)
     , m_scrollArea(newPageScrollArea(this))
     , m_page(new QWidget)
@@ -107,12 +107,12 @@ TestPage::TestPage(QSize windowSize, QPoint position, QWidget *parent)
     layout->addWidget(m_scrollArea);
 }
 
-void TestPage::setPageHeight(int height)
+void ExamPage::setPageHeight(int height)
 {
     m_page->setFixedSize(width() - m_scrollArea->verticalScrollBar()->sizeHint().width(), height);
 }
 
-void TestPage::showEvent(QShowEvent *event)
+void ExamPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_scrollArea->verticalScrollBar()->setValue(0);
@@ -122,7 +122,7 @@ void TestPage::showEvent(QShowEvent *event)
     }
 }
 
-void TestPage::closeEvent(QCloseEvent *event)
+void ExamPage::closeEvent(QCloseEvent *event)
 {
     // The flow hides the page itself when the attempt ends.
     event->ignore();

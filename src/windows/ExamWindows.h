@@ -15,7 +15,7 @@ class TForm1;
 
 // The seven windows of the test, created once in their order, and the flow
 // that switches between them. It carries out the flow's requests.
-class TestWindows : public QObject, public logic::FlowView {
+class ExamWindows : public QObject, public logic::FlowView {
     Q_OBJECT
 
 public:
@@ -24,8 +24,8 @@ public:
         AfterFirstPaint, // Form2 to Form7 follow once the start window is painted
     };
 
-    explicit TestWindows(Pages pages = Pages::AtOnce, QObject *parent = nullptr);
-    ~TestWindows() override;
+    explicit ExamWindows(Pages pages = Pages::AtOnce, QObject *parent = nullptr);
+    ~ExamWindows() override;
 
     // Shows the start window; the test begins.
     void start();
