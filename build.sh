@@ -6,14 +6,21 @@
 #   bash build.sh test-asan  the same in ./build-asan, built with AddressSanitizer and
 #                            UndefinedBehaviorSanitizer (Debug, -O0); any report fails its test
 #   bash build.sh package    build the .deb package in ./build
+#   bash build.sh windows    cross-build for 32-bit Windows in ./build-win32 (with a Qt 5.15 built
+#                            once per machine under ~/.cache/geography-test): the folder to copy,
+#                            its zip, and the installer
+#   bash build.sh test-windows   the same build, then the suite under Wine: offscreen, and the
+#                            window tests once more on Qt's real windows platform
+#   bash build.sh test-windows-installer   the installer under Wine: silent install, start, uninstall
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
     run | test | test-qt5 | test-asan | package) ;;
+    windows | test-windows | test-windows-installer) ;;
     *)
-        echo "usage: bash build.sh run|test|test-qt5|test-asan|package" >&2
+        echo "usage: bash build.sh run|test|test-qt5|test-asan|package|windows|test-windows|test-windows-installer" >&2
         exit 2
         ;;
 esac
@@ -32,6 +39,17 @@ fi
 if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
     packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
 fi
+windows=no
+case "$mode" in windows | test-windows | test-windows-installer) windows=yes ;; esac
+if [ "$windows" = yes ]; then
+    # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, the packers, and Wine
+    # (32-bit) with an X server, a window manager and X tools for the tests.
+    packages=(cmake ninja-build make perl python3 dpkg-dev
+        g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+        imagemagick zip nsis
+        wine wine32:i386 fonts-wine fonts-liberation fonts-dejavu-core
+        xvfb xauth xdotool x11-utils openbox)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -39,12 +57,38 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$windows" = yes ]; then
+    # Wine's 32-bit half needs the i386 architecture, Qt's source the deb-src entries.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
+        missing+=(wine32:i386)
+    fi
+    if ! apt-cache showsrc qtbase-opensource-src >/dev/null 2>&1; then
+        bash packaging/windows/add-deb-src.sh
+        "${sudo[@]}" apt-get update -q
+    fi
+fi
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -q
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$windows" = yes ]; then
+    qt=$(bash packaging/windows/build-qt.sh | tail -n 1)
+    cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEO_QT_MAJOR=5 \
+        -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw-i686.cmake -DCMAKE_PREFIX_PATH="$qt" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/packaging/windows/wine-run.sh"
+    cmake --build build-win32
+    case "$mode" in
+        windows) exec bash packaging/windows/package.sh build-win32 "$qt" ;;
+        test-windows) exec bash packaging/windows/test-windows.sh build-win32 "$qt" ;;
+        test-windows-installer)
+            bash packaging/windows/package.sh build-win32 "$qt"
+            exec bash packaging/windows/test-installer.sh build-win32 ;;
+    esac
 fi
 
 build=build

@@ -1,6 +1,7 @@
 #include "ExamPage.h"
 
 #include "Look.h"
+#include "Placement.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -87,6 +88,8 @@ QScrollArea *newPageScrollArea(QWidget *page)
 
 ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     : QWidget(parent, Qt::Tool)
+    , m_windowSize(windowSize)
+    , m_position(position)
     , m_scrollArea(newPageScrollArea(this))
     , m_page(new QWidget)
 {
@@ -101,7 +104,8 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     // Not a stop of its own on the way through the controls: the page follows
     // the focus, and the wheel and the scroll bar move it.
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A horizontal bar only where a screen narrower than the window cut it.
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->setWidget(m_page);
     layout->addWidget(m_scrollArea);
@@ -112,8 +116,19 @@ void ExamPage::setPageHeight(int height)
     m_page->setFixedSize(width() - m_scrollArea->verticalScrollBar()->sizeHint().width(), height);
 }
 
+// The page keeps the width the window's full size gives it; only the window is cut.
+void ExamPage::placeOnScreen()
+{
+    using namespace placement;
+    place(this, m_position, m_windowSize, Size::Outer, Larger::Shrink);
+    const QMargins frame = frameMargins(this);
+    m_page->setFixedWidth(m_windowSize.width() - frame.left() - frame.right()
+                          - m_scrollArea->verticalScrollBar()->sizeHint().width());
+}
+
 void ExamPage::showEvent(QShowEvent *event)
 {
+    placeOnScreen();
     QWidget::showEvent(event);
     m_scrollArea->verticalScrollBar()->setValue(0);
     if (m_firstFocus) {

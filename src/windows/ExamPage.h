@@ -5,9 +5,9 @@
 class QScrollArea;
 
 // What the part-one and part-two pages share: a fixed-size tool window at its
-// own place on screen, a scrolled page of absolutely placed controls, the
-// first control focused whenever the window is shown, and a question before
-// the student closes it.
+// own place on screen (moved and cut where a small screen cannot hold it), a
+// scrolled page of absolutely placed controls, the first control focused
+// whenever the window is shown, and a question before the student closes it.
 class ExamPage : public QWidget {
     Q_OBJECT
 
@@ -21,6 +21,7 @@ signals:
     void abandonRequested();
 
 protected:
+    // windowSize is the outer size, frame included.
     ExamPage(QSize windowSize, QPoint position, QWidget *parent);
 
     // Fixes the page's height once its controls are placed.
@@ -32,6 +33,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void placeOnScreen();
+
+    QSize m_windowSize;
+    QPoint m_position;
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_page = nullptr;
     QWidget *m_firstFocus = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ItemBank.h"
 #include "Look.h"
+#include "Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,6 +97,13 @@ void TForm1::placeResults()
     const int gradeEnd = kGradePos.x() + m_grade->fontMetrics().horizontalAdvance(m_grade->text());
     m_points->move(std::max(kPointsLeft, gradeEnd + space), kGradePos.y());
     m_points->adjustSize();
+}
+
+// At its own place, or as near as a small screen allows; its inside is never cut.
+void TForm1::showEvent(QShowEvent *event)
+{
+    placement::place(this, kPosition, kClientSize, placement::Size::Client, placement::Larger::KeepCorner);
+    QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

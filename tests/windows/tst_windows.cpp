@@ -340,15 +340,9 @@ void TestWindowsOnScreen::geometryAndText_data()
     QTest::addColumn<QVariant>("expected");
 
     const QString title = QStringLiteral("Итоговая контрольная работа по курсу географии ");
-    const QList<QSize> sizes = {{912, 441}, {750, 650}, {1220, 650}, {750, 650},
-                                {1220, 650}, {750, 650}, {1270, 650}};
-    const QList<QPoint> places = {{283, 124}, {299, 130}, {255, 174}, {326, 47},
-                                  {148, 175}, {357, 129}, {96, 175}};
-    for (int number = 1; number <= 7; ++number) {
-        QTest::addRow("Form%d size", number) << number << "" << "size" << QVariant(sizes[number - 1]);
-        QTest::addRow("Form%d place", number) << number << "" << "pos" << QVariant(places[number - 1]);
+    // The windows' places and sizes, on screens large and small: tst_smallscreens.
+    for (int number = 1; number <= 7; ++number)
         QTest::addRow("Form%d title", number) << number << "" << "windowTitle" << QVariant(title);
-    }
     QTest::addRow("banner") << 1 << "Image1" << "geometry" << QVariant(QRect(8, 8, 889, 185));
     QTest::addRow("prompt") << 1 << "Label1" << "text" << QVariant("Для продолжения выберите вариант:");
     QTest::addRow("prompt font") << 1 << "Label1" << "pixelSize" << QVariant(16);
@@ -418,7 +412,8 @@ void TestWindowsOnScreen::nothingIsCutOrOverlapping()
     window->show();
     auto *page = qobject_cast<ExamPage *>(window);
     QWidget *surface = page ? page->page() : window;
-    const int usableWidth = page ? page->scrollArea()->viewport()->width() : window->width();
+    // A page keeps its width where a small screen cuts its window (and scrolls across).
+    const int usableWidth = page ? surface->width() : window->width();
 
     QList<QWidget *> placed;
     for (QWidget *widget : surface->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {

@@ -1,0 +1,31 @@
+# Sourced by the Wine scripts: a private 32-bit Wine prefix, made on first use, with a virtual
+# desktop of the lab's smallest screen and nothing that reaches outside the prefix.
+#   wine_prefix DIR [DESKTOP_SIZE]   sets WINEPREFIX and the variables Wine needs, makes DIR
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer questions, and no menu entries or file associations in the
+# host's desktop for shortcuts made inside the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+wine_prefix() {
+    export WINEPREFIX=$1
+    local desktop=${2:-}
+    if [ ! -f "$WINEPREFIX/.geo-ready" ]; then
+        rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        wineboot --init >/dev/null 2>&1
+        if [ -n "$desktop" ]; then
+            wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+            wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f >/dev/null 2>&1
+        fi
+        wineserver --wait
+        touch "$WINEPREFIX/.geo-ready"
+    fi
+}
+
+# Runs the rest of the calling script on its own X server when it has none.
+wine_need_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" bash "$0" "$@"
+    fi
+}
