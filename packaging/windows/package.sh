@@ -69,7 +69,8 @@ for dir in $(cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | sort)
 done
 for file in $(cd "$folder" && find . -type f | sed 's|^\./||' | sort); do
     windows_name=${file//\//\\}
-    subdir=$(dirname "$windows_name")
+    subdir=$(dirname "$file")
+    subdir=${subdir//\//\\}
     [ "$subdir" = . ] && out='$INSTDIR' || out="\$INSTDIR\\$subdir"
     printf 'SetOutPath "%s"\nFile "%s"\n' "$out" "$folder/$file" >>"$files"
     echo "Delete \"\$INSTDIR\\$windows_name\"" >>"$unfiles"
