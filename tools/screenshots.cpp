@@ -1,6 +1,8 @@
 // Shows each of the seven windows of the test in turn, as the student meets
 // them, and writes a picture of each into the folder given as argument: the
-// pages scrolled to the top and to the bottom.
+// pages scrolled to the top and to the bottom. With --whole-screen as second
+// argument each picture is of the whole screen, frames and all, as the
+// window system shows it (on Windows, or under Wine's virtual desktop).
 
 #include "Look.h"
 #include "PartOnePage.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -21,12 +24,14 @@
 namespace {
 
 QString g_folder;
+bool g_wholeScreen = false;
 
 void shoot(QWidget *window, const QString &name)
 {
-    QTest::qWait(50);
+    QTest::qWait(g_wholeScreen ? 800 : 50); // a real window system paints in its own time
     const QString path = QDir(g_folder).filePath(name + ".png");
-    if (!window->grab().save(path))
+    const QPixmap picture = g_wholeScreen ? window->screen()->grabWindow(0) : window->grab();
+    if (!picture.save(path))
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
     else
         std::printf("%s\n", qPrintable(path));
@@ -53,6 +58,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    g_wholeScreen = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--whole-screen");
     QDir().mkpath(g_folder);
 
     ExamWindows windows;

@@ -12,9 +12,7 @@ qt=$(realpath "${2:?usage: test-windows.sh BUILD_DIR QT_PREFIX}")
 
 wine_prefix "$build/wine" 1024x768
 
-# The test programs find Qt's DLLs and plugins through PATH and QT_PLUGIN_PATH in Windows terms.
-export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$(dirname "$(i686-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")");$(winepath -w /usr/i686-w64-mingw32/lib)"
-export QT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
+wine_use_qt "$qt"
 # The offscreen platform's fonts: the ones the Linux suite falls back to.
 fonts="$build/wine-fonts"
 rm -rf "$fonts"

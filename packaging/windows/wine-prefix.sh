@@ -29,3 +29,12 @@ wine_need_display() {
         exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" bash "$0" "$@"
     fi
 }
+
+# Lets the build's programs find the cross-built Qt and the MinGW runtime without a deploy step.
+#   wine_use_qt QT_PREFIX
+wine_use_qt() {
+    local qt=$1 runtime
+    runtime=$(dirname "$(i686-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/i686-w64-mingw32/lib)"
+    export QT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
+}
