@@ -48,7 +48,7 @@ if [ "$windows" = yes ]; then
         g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
         imagemagick zip nsis
         wine wine32:i386 fonts-wine fonts-liberation fonts-dejavu-core
-        xvfb xauth xdotool x11-utils openbox)
+        xvfb xauth xdotool)
 fi
 
 missing=()
