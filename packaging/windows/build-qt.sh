@@ -26,8 +26,12 @@ configure_options=(
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype
 )
 
-# The source: Debian's own, fetched through apt's deb-src entries (build.sh adds them if missing).
+# One build at a time per machine; a second run waits and then finds the first one's result.
 mkdir -p "$cache/src"
+exec 9>"$cache/qt-build.lock"
+flock 9
+
+# The source: Debian's own, fetched through apt's deb-src entries (build.sh adds them if missing).
 source_version=$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1)
 if [ -z "$source_version" ]; then
     echo "apt knows no source package $package: add deb-src entries to the apt sources." >&2
