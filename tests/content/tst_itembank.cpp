@@ -120,6 +120,8 @@ private slots:
     void exactTexts();
     void optionsAreDistinct_data();
     void optionsAreDistinct();
+    void noDistractorIsRight_data();
+    void noDistractorIsRight();
     void keyedOptionDoesNotStandOut_data();
     void keyedOptionDoesNotStandOut();
     void partTwoTextsSpellYe_data();
@@ -382,6 +384,31 @@ void TestItemBank::optionsAreDistinct()
         const std::set<std::string_view> distinct(q.options.begin(), q.options.end());
         QVERIFY2(distinct.size() == q.options.size(), q.caption.data());
     }
+}
+
+void TestItemBank::noDistractorIsRight_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("question"); // 1-based
+    QTest::addColumn<QString>("right"); // an option that would be right too
+
+    // Cars: the largest producers besides the keyed one.
+    for (const char *country : {"Китай", "Япония", "Германия", "Индия", "Южная Корея"})
+        QTest::addRow("variant 1, question 7, %s", country) << 1 << 7 << QString(country);
+    // Roads are the longest network of all.
+    QTest::addRow("variant 1, question 10, roads") << 1 << 10 << "Автомобильный";
+    QTest::addRow("variant 1, question 10, air") << 1 << 10 << "Воздушный";
+    QTest::addRow("variant 2, question 3, Venezuela") << 2 << 3 << "Венесуэла";
+    QTest::addRow("variant 3, question 4, Europe") << 3 << 4 << "Европа";
+}
+
+void TestItemBank::noDistractorIsRight()
+{
+    QFETCH(int, variant);
+    QFETCH(int, question);
+    QFETCH(QString, right);
+    for (std::string_view option : ItemBank::variant(variant).questions[std::size_t(question - 1)].options)
+        QVERIFY2(!text(option).contains(right), option.data());
 }
 
 void TestItemBank::keyedOptionDoesNotStandOut_data()
