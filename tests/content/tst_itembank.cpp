@@ -524,7 +524,7 @@ void TestItemBank::wrongVariantNumberStops()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kLookUpVariable, QString::number(number));
     copy.setProcessEnvironment(environment);
-    copy.start(QCoreApplication::applicationFilePath(), {});
+    copy.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(copy.waitForFinished(30000));
     const QByteArray output = copy.readAllStandardOutput();
     QVERIFY2(!output.contains("looked up"), output.constData());
@@ -533,7 +533,7 @@ void TestItemBank::wrongVariantNumberStops()
     // The same copy with a right number does return it.
     environment.insert(kLookUpVariable, QString::number(content::kVariantCount));
     copy.setProcessEnvironment(environment);
-    copy.start(QCoreApplication::applicationFilePath(), {});
+    copy.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(copy.waitForFinished(30000));
     QCOMPARE(copy.readAllStandardOutput().trimmed(), QByteArray("looked up Вариант №3"));
     QCOMPARE(copy.exitCode(), 0);
