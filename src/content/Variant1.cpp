@@ -106,6 +106,7 @@ constexpr VariantContent kVariant1 = [] {
     }};
     v.termTaskHeading = kTermTaskHeading;
     v.terms = {{
+        // The prompt describes an exclave, seen from its owner: both words are right.
         Written()
             .prompt("2.1. Территория, удаленная от страны и принадлежащая этой стране? Это ")
             .acceptedForms("1/2.1", {"Анклав", "анклав", "АНКЛАВ"}, {"Эксклав", "эксклав", "ЭКСКЛАВ"}),

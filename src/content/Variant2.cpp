@@ -77,6 +77,7 @@ constexpr VariantContent kVariant2 = [] {
             .option("Детройт - \"нефтяная столица США\"")
             .option("Чикаго - \"столица мирового кино\"")
             .keyedOption("Нью-Йорк - \"экономическая столица США\""),
+        // Position 2 has its own option: the keyed words appear once only.
         Question("14. По карте национального состава населения мира можно определить:")
             .keyedOption("Народы и языковые семьи")
             .option("Возрастной и половой состав населения")

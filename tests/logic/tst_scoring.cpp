@@ -77,7 +77,7 @@ void TestScoring::fullMarks_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("form");
-    for (int variant = 1; variant <= 3; ++variant) {
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
         for (int form = 0; form < 3; ++form)
             QTest::addRow("variant %d, form %d", variant, form + 1) << variant << form;
     }
