@@ -34,7 +34,7 @@ if [ "$mode" = test-qt5 ]; then
     packages+=(qtbase5-dev)
 fi
 if [ "$mode" = package ]; then
-    packages+=(dpkg-dev file)
+    packages+=(dpkg-dev file lintian)
 fi
 if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
     packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
@@ -43,7 +43,7 @@ windows=no
 case "$mode" in windows | test-windows | test-windows-installer) windows=yes ;; esac
 if [ "$windows" = yes ]; then
     # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, the packers, and Wine
-    # (32-bit) with an X server, a window manager and X tools for the tests.
+    # (32-bit) with an X server and X tools for the tests.
     packages=(cmake ninja-build make perl python3 dpkg-dev
         g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
         imagemagick zip nsis
