@@ -30,10 +30,14 @@ idle=$!
 trap 'kill "$idle" 2>/dev/null || true; wineserver --kill 2>/dev/null || true' EXIT
 sleep 2
 
+# Both runs, whatever the first one gives; the script fails when either failed.
 jobs=$(nproc)
+status=0
 started=$(date +%s)
-ctest --test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs" || status=1
 offscreen=$(date +%s)
-GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600
+GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600 ||
+    status=1
 finished=$(date +%s)
 echo "test-windows: offscreen $((offscreen - started)) s, windows platform $((finished - offscreen)) s"
+exit $status
