@@ -6,7 +6,7 @@
 # later run with the same inputs reuses it and any change to them builds a new one.
 #
 # Qt is built shared: the program and each test link the same DLLs, the folder a teacher copies holds
-# the program with nine DLLs next to it, and Qt's libraries stay replaceable as its LGPL licence asks.
+# the program with eight DLLs beside it, and Qt's libraries stay replaceable as its LGPL licence asks.
 #
 # The compiler is MinGW-w64's posix thread model (its win32 model has no std::mutex in GCC 12, which
 # QtTest needs). The system's default alternative is left alone: a private directory of links puts

@@ -3,7 +3,7 @@
 #   bash packaging/windows/package.sh BUILD_DIR QT_PREFIX
 # writes into BUILD_DIR
 #   geography-test/                      the folder to copy to each PC or a network share: the
-#                                        program and the DLLs it loads, nothing more
+#                                        program, the DLLs it loads and their licences, nothing more
 #   geography-test-VERSION-win32.zip     that folder, zipped
 #   geography-test-VERSION-setup.exe     the installer (NSIS; /S installs silently)
 # The DLLs are found by following the import tables from the program and from Qt's two plugins
@@ -52,6 +52,28 @@ done
 for file in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
     i686-w64-mingw32-strip --strip-unneeded "$file"
 done
+
+# The licences the DLLs come under travel with them (Qt's LGPL asks for its text and for where its
+# source is), with line ends that Windows' Notepad shows.
+licences="$folder/licenses"
+mkdir -p "$licences"
+crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
+crlf /usr/share/common-licenses/LGPL-3 "$licences/Qt-LGPL-3.txt"
+crlf /usr/share/common-licenses/GPL-3 "$licences/GPL-3.txt"
+crlf /usr/share/doc/mingw-w64-i686-dev/copyright "$licences/MinGW-w64-winpthreads.txt"
+crlf /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright "$licences/GCC-runtime.txt"
+qt_source=$(head -n 1 "$qt/.configure-line")
+sed 's/$/\r/' >"$licences/README.txt" <<TEXT
+Qt5Core.dll, Qt5Gui.dll, Qt5Widgets.dll, platforms/qwindows.dll and styles/qwindowsvistastyle.dll
+are Qt, under the GNU Lesser General Public License version 3 (Qt-LGPL-3.txt, with GPL-3.txt).
+They are built unchanged from Debian's source package qtbase-opensource-src $qt_source
+(https://deb.debian.org/debian/pool/main/q/qtbase-opensource-src/, or snapshot.debian.org) by
+packaging/windows/build-qt.sh of this program's source, and may be replaced by other builds of
+Qt 5.15 for 32-bit Windows (MinGW).
+libgcc_s_dw2-1.dll and libstdc++-6.dll: GCC's runtime libraries, GPL 3 with the GCC Runtime
+Library Exception (GCC-runtime.txt). libwinpthread-1.dll: MinGW-w64's winpthreads, under the
+licence in MinGW-w64-winpthreads.txt.
+TEXT
 
 zip_file="$build/geography-test-$version-win32.zip"
 rm -f "$zip_file"
