@@ -13,7 +13,7 @@ SetCompressor /SOLID lzma
 !define NAME "Итоговая контрольная работа по географии"
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\geography-test"
 
-Name "${NAME}"
+Name "«${NAME}»"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Geography Test"
 RequestExecutionLevel admin
