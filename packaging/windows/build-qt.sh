@@ -90,5 +90,6 @@ echo "Building Qt $upstream for 32-bit Windows in $work (takes a while, once per
 )
 printf '%s\n' "$source_version" "${configure_options[@]}" >"$prefix/.configure-line"
 touch "$prefix/.complete"
-rm -rf "$work"
+# The build tree and the unpacked source (about 350 MB) are needed only for the next rebuild.
+rm -rf "$work" "$source_dir"
 echo "$prefix"
