@@ -5,6 +5,7 @@
 #include "Unit1.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -32,18 +33,49 @@ namespace {
 QStringList keyedTexts(int variant)
 {
     QStringList texts;
-    for (const auto &forms : answersheet::variant(variant).written)
-        texts << QString::fromUtf8(forms[0]);
+    for (int item = 0; item < int(content::kWrittenItemCount); ++item)
+        texts << keyed::writtenForm(variant, item, 0);
     return texts;
 }
 
 QStringList keyedCapitals(int variant)
 {
     QStringList capitals;
-    for (const char *capital : answersheet::variant(variant).capitals)
-        capitals << QString::fromUtf8(capital);
+    for (int row = 0; row < int(content::kCapitalRowCount); ++row)
+        capitals << keyed::capital(variant, row);
     return capitals;
 }
+
+// Writes down the top-level widgets in the order they first receive an
+// event; each window gets its first one (its title) while it is built.
+class CreationOrder : public QObject {
+public:
+    CreationOrder() { qApp->installEventFilter(this); }
+    ~CreationOrder() override { qApp->removeEventFilter(this); }
+
+    // The names of those that are forms, in that order.
+    QStringList forms() const
+    {
+        QStringList names;
+        for (const QPointer<QWidget> &window : m_windows) {
+            if (window && window->objectName().startsWith(QLatin1String("Form")))
+                names << window->objectName();
+        }
+        return names;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWindow() && !m_windows.contains(widget))
+            m_windows << widget;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QPointer<QWidget>> m_windows;
+};
 
 void verifyOneVisible(int expected)
 {
@@ -76,7 +108,7 @@ void takeAttempt(int variant, const QList<int> &positions, const PartTwoPlan &pl
     }
     for (int i = 0; i < plan.texts.size(); ++i) {
         if (!plan.texts[i].isEmpty())
-            typeInto(field(variant, 5 + i), plan.texts[i]);
+            typeInto(answerField(variant, i), plan.texts[i]);
     }
     pressButton(partTwoForm(variant));
     verifyOneVisible(1);
@@ -84,8 +116,8 @@ void takeAttempt(int variant, const QList<int> &positions, const PartTwoPlan &pl
 
 QList<int> keyedPositions(int variant)
 {
-    const auto &keyed = answersheet::variant(variant).keyedPositions;
-    return QList<int>(keyed.begin(), keyed.end());
+    const auto &positions = keyed::sheet(variant).keyedPositions;
+    return QList<int>(positions.begin(), positions.end());
 }
 
 // Nothing chosen on part one (built from a range: Qt 5's QList has no (count, value) constructor).
@@ -109,8 +141,8 @@ void verifyPagesClean(int variant)
         QVERIFY2(box->currentText().isEmpty() || box->currentText() == prompt,
                  qPrintable(box->currentText()));
     }
-    for (int number = 5; number <= 15; ++number)
-        QVERIFY(field(variant, number)->text().isEmpty());
+    for (int item = 0; item < int(content::kWrittenItemCount); ++item)
+        QVERIFY(answerField(variant, item)->text().isEmpty());
 }
 
 } // namespace
@@ -124,6 +156,7 @@ private slots:
     void cleanup();
 
     void startsWithTheStartWindowAlone();
+    void everyWindowCarriesTheGlobe();
     void fullAttempt_data();
     void fullAttempt();
     void continueWithoutVariantChangesNothing();
@@ -169,15 +202,34 @@ void TestWindowsOnScreen::startsWithTheStartWindowAlone()
     for (int variant = 1; variant <= 3; ++variant)
         QVERIFY(!control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->isChecked());
     QCOMPARE(resultLine(), QStringLiteral(" "));
-    // Created in order, Form1 first.
-    QStringList order;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName().startsWith(QLatin1String("Form")))
-            order << widget->objectName();
-    }
-    order.sort();
-    QCOMPARE(order, QStringList({"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"}));
     QCOMPARE(QString(form(4)->metaObject()->className()), QStringLiteral("TForm4"));
+
+    // Created in their order, Form1 first, whether the pages come at once or
+    // after the first paint.
+    m_windows.reset();
+    for (ExamWindows::Pages pages : {ExamWindows::Pages::AtOnce, ExamWindows::Pages::AfterFirstPaint}) {
+        CreationOrder order;
+        ExamWindows windows(pages);
+        windows.start();
+        QTRY_VERIFY(windows.pagesCreated());
+        QCOMPARE(order.forms(), QStringList({"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"}));
+    }
+}
+
+// What a teacher sees in the task bar, as the menu entry shows it; the
+// question a page asks carries it too.
+void TestWindowsOnScreen::everyWindowCarriesTheGlobe()
+{
+    const QImage globe = QPixmap(QStringLiteral(":/assets/icon-48.png")).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!globe.isNull());
+    for (int number = keyed::kStartForm; number <= keyed::kFormCount; ++number) {
+        const QIcon icon = form(number)->windowIcon();
+        QVERIFY2(icon.availableSizes().contains(QSize(48, 48)), qPrintable(form(number)->objectName()));
+        QVERIFY2(icon.availableSizes().contains(QSize(256, 256)), qPrintable(form(number)->objectName()));
+        QCOMPARE(icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32), globe);
+    }
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::NoButton, form(3));
+    QCOMPARE(question.windowIcon().availableSizes(), form(3)->windowIcon().availableSizes());
 }
 
 void TestWindowsOnScreen::fullAttempt_data()
@@ -296,16 +348,17 @@ void TestWindowsOnScreen::closingAPage()
         typeInto(field(3, 5), "Самоопределение");
     }
 
-    answerNextQuestion("Нет");
-    QVERIFY(!form(page)->close());
+    const CloseQuestion kept = closeAndAnswer(form(page), "Нет");
+    QVERIFY(kept.asked && kept.answered);
+    QVERIFY(!kept.closed);
     verifyOneVisible(page);
     if (inPartTwo)
         QCOMPARE(field(3, 5)->text(), QStringLiteral("Самоопределение"));
     else
         QVERIFY(control<QWidget>(page, "RadioGroup1")->findChildren<QRadioButton *>()[3]->isChecked());
 
-    answerNextQuestion("Да");
-    form(page)->close();
+    const CloseQuestion ended = closeAndAnswer(form(page), "Да");
+    QVERIFY(ended.asked && ended.answered);
     verifyOneVisible(1);
     QCOMPARE(resultLine(), QStringLiteral(" "));
     verifyPagesClean(3);
