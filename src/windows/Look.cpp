@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 
@@ -12,6 +13,14 @@ namespace look {
 QString windowTitle()
 {
     return QStringLiteral("Итоговая контрольная работа по курсу географии ");
+}
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/assets/icon-48.png"));
+    icon.addFile(QStringLiteral(":/assets/icon-256.png"));
+    return icon;
 }
 
 QFont pixelFont(int pixels)

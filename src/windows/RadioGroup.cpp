@@ -28,7 +28,6 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidg
         column->addWidget(button);
     }
     m_caption.setTextFormat(Qt::PlainText);
-    m_caption.setText(caption);
 }
 
 int RadioGroup::itemIndex() const
@@ -63,6 +62,7 @@ void RadioGroup::placeCaptionAndFrame()
     m_captionPos = caption.topLeft();
     // The frame below the caption, as the style draws it.
     m_frame = rect().adjusted(0, caption.bottom() + kFrameGap, 0, 0);
+    m_caption.setText(title());
     m_caption.prepare(QTransform(), font());
 }
 
@@ -79,8 +79,12 @@ void RadioGroup::changeEvent(QEvent *event)
         placeCaptionAndFrame();
 }
 
+// QGroupBox::setTitle is not virtual, so the group's own title is the truth:
+// caption and frame are placed again whenever it no longer matches.
 void RadioGroup::paintEvent(QPaintEvent *)
 {
+    if (m_caption.text() != title())
+        placeCaptionAndFrame();
     QPainter painter(this);
     const QColor window = palette().color(QPalette::Window);
     painter.fillRect(m_frame, window.darker(102));
