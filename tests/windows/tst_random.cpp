@@ -105,6 +105,9 @@ private:
     // One student action: runs it, lets the windows settle, checks.
     bool act(const QString &what, const std::function<void()> &action);
     QString problem() const;
+    // The form the model expects to be the one shown, and the flow's state there.
+    int expectedForm() const;
+    logic::AttemptFlow::State expectedState() const;
     QString pageProblem(int v) const;
     QString report(const QString &problem) const;
 
@@ -663,6 +666,10 @@ bool TestRandom::act(const QString &what, const std::function<void()> &action)
         m_log.removeFirst();
     action();
     QCoreApplication::processEvents();
+    // Under a window manager a window shown becomes active a moment later;
+    // the student's next keys wait for it, as a student's eyes do.
+    if (QWidget *shown = form(expectedForm()); shown->isVisible() && !shown->isActiveWindow())
+        QTest::qWaitForWindowActive(shown);
     ++m_actions;
     if (QTest::currentTestFailed()) {
         m_problem = QStringLiteral("the step \"%1\" failed").arg(what);
@@ -670,6 +677,32 @@ bool TestRandom::act(const QString &what, const std::function<void()> &action)
     }
     m_problem = problem();
     return m_problem.isEmpty();
+}
+
+int TestRandom::expectedForm() const
+{
+    switch (m_model.where) {
+    case Where::PartOne:
+        return keyed::partOneForm(m_model.variant);
+    case Where::PartTwo:
+        return keyed::partTwoForm(m_model.variant);
+    case Where::Start:
+        break;
+    }
+    return keyed::kStartForm;
+}
+
+logic::AttemptFlow::State TestRandom::expectedState() const
+{
+    switch (m_model.where) {
+    case Where::PartOne:
+        return logic::AttemptFlow::State::partOne(m_model.variant);
+    case Where::PartTwo:
+        return logic::AttemptFlow::State::partTwo(m_model.variant);
+    case Where::Start:
+        break;
+    }
+    return logic::AttemptFlow::State::atStart();
 }
 
 // What differs between the windows and the model; empty when they agree.
@@ -680,15 +713,8 @@ QString TestRandom::problem() const
         if (form(n)->isVisible())
             visible << form(n)->objectName();
     }
-    int expectedForm = 1;
-    logic::AttemptFlow::State expectedState;
-    if (m_model.where == Where::PartOne) {
-        expectedForm = keyed::partOneForm(m_model.variant);
-        expectedState = {logic::AttemptFlow::Stage::PartOne, m_model.variant};
-    } else if (m_model.where == Where::PartTwo) {
-        expectedForm = keyed::partTwoForm(m_model.variant);
-        expectedState = {logic::AttemptFlow::Stage::PartTwo, m_model.variant};
-    }
+    const int expectedForm = this->expectedForm();
+    const logic::AttemptFlow::State expectedState = this->expectedState();
     if (visible != QStringList{QStringLiteral("Form%1").arg(expectedForm)})
         return QStringLiteral("visible: %1; expected Form%2 alone").arg(visible.join(QLatin1Char(' '))).arg(expectedForm);
     const logic::AttemptFlow::State state = m_windows->flow().state();
