@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kFrameGap = 5; // between the caption's last line and the frame
+// Around the column of options, inside the group's rectangle.
+constexpr QMargins kOptionMargins(8, 4, 4, 4);
 
 } // namespace
 
@@ -20,7 +22,7 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidg
     , m_buttons(new QButtonGroup(this))
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 4, 4);
+    column->setContentsMargins(kOptionMargins);
     column->setSpacing(0);
     for (int i = 0; i < options.size(); ++i) {
         auto *button = new QRadioButton(options[i], this);
