@@ -51,6 +51,25 @@ constexpr int kBottomMargin = 16;
 
 // The answer fields are Edit5 to Edit15, in answer order.
 constexpr int kFirstFieldNumber = 5;
+
+// Adds a sentence to whatever the control's accessible description says already.
+void appendAccessibleDescription(QWidget *widget, const QString &sentence)
+{
+    const QString description = widget->accessibleDescription();
+    widget->setAccessibleDescription(description.isEmpty() ? sentence
+                                                           : description + QLatin1Char(' ') + sentence);
+}
+
+// Shows the item's placeholder in its empty field, and gives a screen reader
+// the same hint. The field's text stays empty: the hint is never an answer.
+void setPlaceholder(QLineEdit *field, const content::WrittenItem &item)
+{
+    if (item.placeholder.empty())
+        return;
+    field->setPlaceholderText(look::text(item.placeholder));
+    appendAccessibleDescription(field, QStringLiteral("Форма ответа: %1.").arg(field->placeholderText()));
+}
+
 } // namespace
 
 PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSize,
@@ -117,6 +136,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         marker->move(kMarkerLeft, top + (kMapFieldSize.height() - marker->height()) / 2);
         marker->setBuddy(field);
         field->setAccessibleName(QStringLiteral("Карта, метка %1").arg(marker->text()));
+        setPlaceholder(field, item);
         markers << marker->text();
         top += kMapRowStep;
     }

@@ -668,8 +668,9 @@ bool TestRandom::act(const QString &what, const std::function<void()> &action)
     QCoreApplication::processEvents();
     // Under a window manager a window shown becomes active a moment later;
     // the student's next keys wait for it, as a student's eyes do.
+    // If it never does, the keys that follow show it.
     if (QWidget *shown = form(expectedForm()); shown->isVisible() && !shown->isActiveWindow())
-        QTest::qWaitForWindowActive(shown);
+        static_cast<void>(QTest::qWaitForWindowActive(shown));
     ++m_actions;
     if (QTest::currentTestFailed()) {
         m_problem = QStringLiteral("the step \"%1\" failed").arg(what);
