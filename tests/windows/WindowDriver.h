@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace driver {
 
 using keyed::partOneForm;
@@ -57,6 +59,15 @@ template<typename T = QWidget>
 T *control(int formNumber, const QString &name)
 {
     return control<T>(form(formNumber), name);
+}
+
+// Builds all seven windows and shows the start window, as a test's fixture
+// does before each case; the start window is on screen when it returns.
+inline void startWindows(std::unique_ptr<ExamWindows> &windows)
+{
+    windows = std::make_unique<ExamWindows>();
+    windows->start();
+    QVERIFY(QTest::qWaitForWindowExposed(form(keyed::kStartForm)));
 }
 
 // The numbers of the visible forms, in order.

@@ -83,9 +83,7 @@ void TestAccess::initTestCase()
 
 void TestAccess::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestAccess::cleanup()

@@ -84,9 +84,7 @@ void TestBadInput::initTestCase()
 
 void TestBadInput::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(keyed::kStartForm)));
+    startWindows(m_windows);
 }
 
 void TestBadInput::cleanup()

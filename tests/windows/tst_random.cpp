@@ -14,8 +14,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,8 @@ private:
     bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
     double skill();
+    // 0..count-1 in a random order: the order the student takes questions or fields in.
+    std::vector<int> shuffled(int count);
 
     bool session();
     bool attempt(bool freshStart);
@@ -229,6 +233,14 @@ double TestRandom::skill()
     if (kind < 12)
         return std::uniform_real_distribution<double>(0.9, 1.0)(m_rng);
     return std::uniform_real_distribution<double>(0.3, 0.9)(m_rng);
+}
+
+std::vector<int> TestRandom::shuffled(int count)
+{
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), m_rng);
+    return order;
 }
 
 bool TestRandom::attempt(bool freshStart)
@@ -376,11 +388,7 @@ bool TestRandom::closePage(QWidget *page, bool &abandoned)
 
 bool TestRandom::answerPartOne(int v, double p, bool &abandoned)
 {
-    std::array<int, oracle::kQuestions> order;
-    for (int q = 0; q < oracle::kQuestions; ++q)
-        order[std::size_t(q)] = q;
-    std::shuffle(order.begin(), order.end(), m_rng);
-    for (int q : order) {
+    for (int q : shuffled(oracle::kQuestions)) {
         if (chance(kClosePage)) {
             if (!closePage(partOne(v), abandoned))
                 return false;
@@ -438,12 +446,7 @@ bool TestRandom::setOption(int v, int question, int target)
 
 bool TestRandom::answerPartTwo(int v, double p, bool &abandoned)
 {
-    constexpr int kFields = oracle::kCapitalRows + oracle::kWrittenItems;
-    std::array<int, kFields> order;
-    for (int f = 0; f < kFields; ++f)
-        order[std::size_t(f)] = f;
-    std::shuffle(order.begin(), order.end(), m_rng);
-    for (int f : order) {
+    for (int f : shuffled(oracle::kCapitalRows + oracle::kWrittenItems)) {
         if (chance(kClosePage)) {
             if (!closePage(partTwo(v), abandoned))
                 return false;

@@ -186,9 +186,7 @@ void TestWindowsOnScreen::initTestCase()
 
 void TestWindowsOnScreen::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestWindowsOnScreen::cleanup()
