@@ -434,9 +434,9 @@ void TestWindowsOnScreen::geometryAndText_data()
     QTest::addRow("variant 3 group left") << 6 << "RadioGroup15" << "x" << QVariant(32);
     QTest::addRow("group caption") << 4 << "RadioGroup2" << "title"
         << QVariant("2. Какое примерно количество стран в современном мире?");
-    QTest::addRow("next") << 2 << "Button1" << "text" << QVariant("Далее");
-    QTest::addRow("next size") << 2 << "Button1" << "size" << QVariant(QSize(73, 25));
-    QTest::addRow("continue size") << 6 << "Button1" << "size" << QVariant(QSize(75, 25));
+    QTest::addRow("next text") << 2 << "Button1" << "text" << QVariant("Далее");
+    QTest::addRow("next") << 2 << "Button1" << "geometry" << QVariant(QRect(320, 2176, 73, 25));
+    QTest::addRow("continue below the last question") << 6 << "Button1" << "geometry" << QVariant(QRect(328, 2176, 75, 25));
     QTest::addRow("default font") << 2 << "RadioGroup3" << "pixelSize" << QVariant(11);
 
     QTest::addRow("capital box") << 3 << "ComboBox4" << "size" << QVariant(QSize(145, 21));
