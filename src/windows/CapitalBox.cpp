@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
-
 CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWidget *parent)
     : QComboBox(parent)
 {
@@ -20,7 +19,8 @@ CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWid
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setFocusPolicy(Qt::StrongFocus);
-    // As long as the answer fields: whatever the student puts in, up to that, is read back whole.
+    // As long as the answer fields: whatever the student puts in, up to that
+    // length, is read back whole.
     lineEdit()->setMaxLength(look::kMaxAnswerLength);
     lineEdit()->installEventFilter(this);
     addItems(capitals);

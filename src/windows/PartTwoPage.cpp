@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-
 namespace {
 
 // Page coordinates of the part-two layout, top to bottom.
