@@ -91,7 +91,6 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     , m_page(new QWidget)
 {
     setWindowTitle(look::windowTitle());
-    setWindowIcon(look::windowIcon());
     setFixedSize(windowSize);
     move(position);
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -13,6 +13,7 @@
 #include "Unit7.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QTimer>
 
@@ -23,6 +24,9 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
     : QObject(parent)
     , m_pagesAfterFirstPaint(pages == Pages::AfterFirstPaint)
 {
+    // The program's icon, so every window and question box carries it: one
+    // icon, its pictures read once, when the window system first asks.
+    QGuiApplication::setWindowIcon(look::windowIcon());
     m_start = std::make_unique<TForm1>();
     connect(m_start.get(), &TForm1::continueRequested, this,
             [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });

@@ -17,7 +17,7 @@ namespace look {
 
 // Every window carries this title, trailing space included.
 QString windowTitle();
-// Every window carries the globe, as the menu entry does.
+// The globe, the icon of every window, as of the menu entry.
 QIcon windowIcon();
 
 // The default font, 11 pixels, and the larger sizes the windows use.

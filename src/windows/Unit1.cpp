@@ -30,7 +30,6 @@ TForm1::TForm1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(look::windowTitle());
-    setWindowIcon(look::windowIcon());
     setFixedSize(kClientSize);
     move(kPosition);
 
