@@ -12,16 +12,13 @@ namespace content {
 struct VariantContent;
 }
 
-// Where a part-one window's own controls stand; the rest is shared.
+// What differs between the three part-one windows; the rest is shared.
 struct PartOneLayout {
-    const char *variantLabelName; // objectName of the variant's label
-    QPoint variantLabelPos;
-    QPoint headingPos;
-    int groupLeft;
-    int firstGroupTop;
-    int groupStep; // from one group's top to the next
+    const char *variantLabelName = nullptr; // objectName of the variant's label
+    int groupLeft = 0;                      // of every question's frame
     QString buttonCaption;
-    QRect buttonGeometry;
+    int buttonLeft = 0;
+    int buttonWidth = 0;
     QPoint windowPosition;
 };
 
@@ -33,8 +30,6 @@ public:
     logic::PartOneAnswers answers() const;
     void clearAnswers();
 
-    int variant() const { return m_variant; }
-
 signals:
     void finished(const logic::PartOneAnswers &answers);
 
@@ -42,7 +37,6 @@ protected:
     PartOnePage(const content::VariantContent &variant, const PartOneLayout &layout, QWidget *parent);
 
 private:
-    int m_variant = 0;
     QList<RadioGroup *> m_groups;
     QPushButton *m_button = nullptr;
 };

@@ -23,8 +23,6 @@ public:
     logic::PartTwoAnswers answers() const;
     void clearAnswers();
 
-    int variant() const { return m_variant; }
-
 signals:
     void finished(const logic::PartTwoAnswers &answers);
 
@@ -38,7 +36,6 @@ private:
     int addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep);
     QLineEdit *addField(const QRect &geometry);
 
-    int m_variant = 0;
     QList<CapitalBox *> m_capitals;
     QList<QLineEdit *> m_fields;
     QPushButton *m_button = nullptr;

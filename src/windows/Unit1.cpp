@@ -3,6 +3,7 @@
 #include "ItemBank.h"
 #include "Look.h"
 #include "Placement.h"
+#include "Scoring.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,11 @@ namespace {
 
 constexpr QSize kClientSize(912, 441);
 constexpr QPoint kPosition(283, 124);
+constexpr QRect kBannerGeometry(8, 8, 889, 185);
+constexpr QRect kPromptGeometry(327, 208, 288, 20);
+constexpr QRect kFirstVariantGeometry(399, 256, 97, 17);
+constexpr int kVariantStep = 32; // from one variant button's top to the next
+constexpr QRect kButtonGeometry(408, 368, 90, 25);
 constexpr QPoint kGradePos(376, 408);
 constexpr int kPointsLeft = 472;
 
@@ -28,26 +34,27 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(kClientSize);
     move(kPosition);
 
-    QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), {8, 8}, {889, 185}, this);
+    QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), kBannerGeometry.topLeft(),
+                                         kBannerGeometry.size(), this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
 
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setFont(look::pixelFont(look::kHeadingPixels));
-    prompt->setGeometry(327, 208, 288, 20);
+    prompt->setGeometry(kPromptGeometry);
 
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < content::kVariantCount; ++i) {
         auto *button = new QRadioButton(look::text(content::ItemBank::variant(i + 1).label), this);
         button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         button->setFont(look::pixelFont(look::kColumnCaptionPixels));
-        button->setGeometry(399, 256 + 32 * i, 97, 17);
-        m_variants[i] = button;
+        button->setGeometry(kFirstVariantGeometry.translated(0, kVariantStep * i));
+        m_variants[std::size_t(i)] = button;
     }
 
     m_button = new QPushButton(QStringLiteral("Продолжить"), this);
     m_button->setObjectName(QStringLiteral("Button1"));
-    m_button->setGeometry(408, 368, 90, 25);
+    m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
     connect(m_button, &QPushButton::clicked, this,
             [this] { emit continueRequested(chosenVariant()); });
@@ -67,23 +74,22 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::FormCreate()
 {
-    m_points->clear();
     placeResults();
 }
 
 std::optional<int> TForm1::chosenVariant() const
 {
-    for (int i = 0; i < 3; ++i) {
-        if (m_variants[i]->isChecked())
+    for (int i = 0; i < content::kVariantCount; ++i) {
+        if (m_variants[std::size_t(i)]->isChecked())
             return i + 1;
     }
     return std::nullopt;
 }
 
-void TForm1::setResultTexts(const QString &grade, const QString &points)
+void TForm1::setResultTexts(const logic::ResultText &texts)
 {
-    m_grade->setText(grade);
-    m_points->setText(points);
+    m_grade->setText(QString::fromStdString(texts.grade));
+    m_points->setText(QString::fromStdString(texts.points));
     placeResults();
 }
 
