@@ -30,13 +30,15 @@ idle=$!
 trap 'kill "$idle" 2>/dev/null || true; wineserver --kill 2>/dev/null || true' EXIT
 sleep 2
 
-# Both runs, whatever the first one gives; the script fails when either failed.
+# Both runs, whatever the first one gives; the script fails when either failed. As on Linux, the
+# random student with a fresh seed (label "random") is left out: the suite decides the same way
+# every run.
 jobs=$(nproc)
 status=0
 started=$(date +%s)
-ctest --test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs" || status=1
+ctest --test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs" -LE random || status=1
 offscreen=$(date +%s)
-GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600 ||
+GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600 -LE random ||
     status=1
 finished=$(date +%s)
 echo "test-windows: offscreen $((offscreen - started)) s, windows platform $((finished - offscreen)) s"
