@@ -24,13 +24,14 @@ packages=(
     fonts-liberation fonts-dejavu-core
 )
 if [ "$mode" = test-qt5 ]; then
-    packages+=(qtbase5-dev)
+    packages+=(qtbase5-dev libxcb1-dev)
 fi
 if [ "$mode" = package ]; then
     packages+=(dpkg-dev file)
 fi
 if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
-    packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
+    packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
+        orca speech-dispatcher espeak-ng openbox xdotool)
 fi
 
 missing=()

@@ -29,6 +29,12 @@ CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWid
     setEditText(look::text(logic::kCapitalPrompt));
 }
 
+void CapitalBox::setTaskHeading(const QString &heading)
+{
+    setAccessibleDescription(heading);
+    lineEdit()->setAccessibleDescription(heading);
+}
+
 QString CapitalBox::answer() const
 {
     return currentText();

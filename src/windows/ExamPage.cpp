@@ -1,5 +1,6 @@
 #include "ExamPage.h"
 
+#include "Accessibility.h"
 #include "Look.h"
 
 #include <QAccessibleWidget>
@@ -90,6 +91,7 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     , m_scrollArea(newPageScrollArea(this))
     , m_page(new QWidget)
 {
+    accessibility::install();
     setWindowTitle(look::windowTitle());
     setFixedSize(windowSize);
     move(position);
@@ -120,6 +122,23 @@ void ExamPage::showEvent(QShowEvent *event)
         m_firstFocus->setFocus(Qt::OtherFocusReason);
         m_scrollArea->ensureWidgetVisible(m_firstFocus);
     }
+}
+
+void ExamPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_clearWhenHidden) {
+        m_clearWhenHidden = false;
+        clearControls();
+    }
+}
+
+void ExamPage::clearAnswers()
+{
+    if (isVisible())
+        m_clearWhenHidden = true;
+    else
+        clearControls();
 }
 
 void ExamPage::closeEvent(QCloseEvent *event)

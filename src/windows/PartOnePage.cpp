@@ -1,5 +1,6 @@
 #include "PartOnePage.h"
 
+#include "Accessibility.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "RadioGroup.h"
@@ -23,6 +24,7 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
     : ExamPage(kWindowSize, layout.windowPosition, parent)
     , m_variant(variant.number)
 {
+    setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 1"));
     auto *label = new QLabel(look::text(variant.label), page());
     label->setObjectName(QLatin1String(layout.variantLabelName));
     label->setFont(look::pixelFont(look::kHeadingPixels));
@@ -50,6 +52,7 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(layout.buttonGeometry);
     m_button->setAutoDefault(false);
+    accessibility::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
 
     setPageHeight(layout.buttonGeometry.bottom() + 1 + kBottomMargin);
@@ -63,7 +66,7 @@ logic::PartOneAnswers PartOnePage::answers() const
     return answers;
 }
 
-void PartOnePage::clearAnswers()
+void PartOnePage::clearControls()
 {
     for (RadioGroup *group : m_groups)
         group->setItemIndex(logic::kNoChoice);

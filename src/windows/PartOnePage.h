@@ -31,7 +31,6 @@ class PartOnePage : public ExamPage {
 
 public:
     logic::PartOneAnswers answers() const;
-    void clearAnswers();
 
     int variant() const { return m_variant; }
 
@@ -40,6 +39,7 @@ signals:
 
 protected:
     PartOnePage(const content::VariantContent &variant, const PartOneLayout &layout, QWidget *parent);
+    void clearControls() override;
 
 private:
     int m_variant = 0;

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "ItemBank.h"
 #include "Look.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr QSize kClientSize(912, 441);
 constexpr QPoint kPosition(283, 124);
 constexpr QPoint kGradePos(376, 408);
+constexpr QPoint kVariantsPos(399, 256); // the first variant's button
+constexpr QSize kVariantSize(97, 17);
+constexpr int kVariantStep = 32;
 constexpr int kPointsLeft = 472;
 
 } // namespace
@@ -22,6 +26,7 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
+    accessibility::install();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(look::windowTitle());
     setFixedSize(kClientSize);
@@ -30,17 +35,26 @@ TForm1::TForm1(QWidget *parent)
     QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), {8, 8}, {889, 185}, this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
+    banner->setAccessibleDescription(QStringLiteral(
+        "Работа проверяет знания по экономической и социальной географии мира: население Земли и его "
+        "размещение, мировое хозяйство и его отрасли, страны и крупные регионы планеты, их место в "
+        "мировой экономике."));
 
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setFont(look::pixelFont(look::kHeadingPixels));
     prompt->setGeometry(327, 208, 288, 20);
 
+    // The three buttons share a parent of their own that draws nothing: a
+    // screen reader counts a button's place among its parent's children ("1 of 3").
+    auto *variants = new QWidget(this);
+    variants->setGeometry(kVariantsPos.x(), kVariantsPos.y(), kVariantSize.width(),
+                          2 * kVariantStep + kVariantSize.height());
     for (int i = 0; i < 3; ++i) {
-        auto *button = new QRadioButton(look::text(content::ItemBank::variant(i + 1).label), this);
+        auto *button = new QRadioButton(look::text(content::ItemBank::variant(i + 1).label), variants);
         button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         button->setFont(look::pixelFont(look::kColumnCaptionPixels));
-        button->setGeometry(399, 256 + 32 * i, 97, 17);
+        button->setGeometry(QRect(QPoint(0, kVariantStep * i), kVariantSize));
         m_variants[i] = button;
     }
 
@@ -48,6 +62,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(408, 368, 90, 25);
     m_button->setAutoDefault(false);
+    accessibility::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this,
             [this] { emit continueRequested(chosenVariant()); });
 
@@ -83,6 +98,11 @@ void TForm1::setResultTexts(const QString &grade, const QString &points)
 {
     m_grade->setText(grade);
     m_points->setText(points);
+    // A screen reader hears the result once, with the button that has the
+    // focus when the window comes back, and again on Tab or Where Am I: the
+    // grade label names the whole result and labels the button.
+    m_grade->setAccessibleName(grade + QLatin1Char(' ') + points);
+    m_grade->setBuddy(m_button);
     placeResults();
 }
 

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "Look.h"
 #include "ExamWindows.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication application(argc, argv);
+    accessibility::joinAccessibilityBus();
     look::applyDefaultFont(application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     windows.start();

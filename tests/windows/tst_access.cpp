@@ -198,9 +198,7 @@ void TestAccess::wholeAttemptByKeyboard()
     key(Qt::Key_Space, " ");
     QVERIFY(control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->isChecked());
     tabTo(control(1, "Button1"));
-    key(Qt::Key_Return, "\r"); // Enter presses nothing by accident
-    QCOMPARE(visibleForms(), QList<int>{1});
-    key(Qt::Key_Space, " ");
+    key(Qt::Key_Return, "\r"); // Enter presses the focused button
     QCOMPARE(visibleForms(), QList<int>{partOneForm(variant)});
 
     const int one = partOneForm(variant);
@@ -220,7 +218,7 @@ void TestAccess::wholeAttemptByKeyboard()
         QCOMPARE(visibleForms(), QList<int>{one});
     }
     tabTo(control(one, "Button1"));
-    key(Qt::Key_Space, " ");
+    key(variant == 2 ? Qt::Key_Enter : Qt::Key_Space, variant == 2 ? "\r" : " ");
     QCOMPARE(visibleForms(), QList<int>{partTwoForm(variant)});
 
     const int two = partTwoForm(variant);
@@ -246,7 +244,7 @@ void TestAccess::wholeAttemptByKeyboard()
     }
     QCOMPARE(visibleForms(), QList<int>{two});
     tabTo(control(two, "Button1"));
-    key(Qt::Key_Space, " ");
+    key(Qt::Key_Return, "\r");
     QCOMPARE(visibleForms(), QList<int>{1});
     QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
 }

@@ -352,7 +352,7 @@ void TestWindowsOnScreen::geometryAndText_data()
     QTest::addRow("banner") << 1 << "Image1" << "geometry" << QVariant(QRect(8, 8, 889, 185));
     QTest::addRow("prompt") << 1 << "Label1" << "text" << QVariant("Для продолжения выберите вариант:");
     QTest::addRow("prompt font") << 1 << "Label1" << "pixelSize" << QVariant(16);
-    QTest::addRow("variant 2 button") << 1 << "RadioButton2" << "geometry" << QVariant(QRect(399, 288, 97, 17));
+    QTest::addRow("variant 2 button") << 1 << "RadioButton2" << "windowGeometry" << QVariant(QRect(399, 288, 97, 17));
     QTest::addRow("variant 3 text") << 1 << "RadioButton3" << "text" << QVariant("Вариант №3");
     QTest::addRow("variant font") << 1 << "RadioButton1" << "pixelSize" << QVariant(13);
     QTest::addRow("continue") << 1 << "Button1" << "geometry" << QVariant(QRect(408, 368, 90, 25));
@@ -398,6 +398,8 @@ void TestWindowsOnScreen::geometryAndText()
         actual = widget->font().pixelSize();
     else if (what == "color")
         actual = widget->palette().color(QPalette::WindowText);
+    else if (what == "windowGeometry")
+        actual = QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
     else
         actual = widget->property(what.toLatin1());
     QCOMPARE(actual, expected);
@@ -462,9 +464,12 @@ void TestWindowsOnScreen::answerFieldsFollowTheirPrompts()
     QWidget *surface = qobject_cast<ExamPage *>(form(formNumber))->page();
     for (int number = 5; number <= 11; ++number) {
         auto *edit = surface->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(number));
+        // The prompt's last line: the line that ends nearest before the field.
         QLabel *line = nullptr;
         for (QLabel *label : surface->findChildren<QLabel *>()) {
-            if (label->buddy() == edit)
+            const bool before = label->geometry().right() < edit->x() && label->y() > edit->y()
+                             && label->y() < edit->geometry().bottom();
+            if (before && (!line || label->geometry().right() > line->geometry().right()))
                 line = label;
         }
         QVERIFY2(line, qPrintable(edit->objectName()));
