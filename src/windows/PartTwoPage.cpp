@@ -10,8 +10,6 @@
 #include <QPushButton>
 
 #include <limits>
-#include <string_view>
-#include <type_traits>
 
 namespace {
 
@@ -51,26 +49,29 @@ constexpr int kButtonLeft = 184;
 constexpr QSize kButtonSize(75, 25);
 constexpr int kBottomMargin = 16;
 
-// Until the item bank describes each map mark in words, a stand-in.
-template<typename Item, typename = void>
-struct HasMarkDescription : std::false_type {};
-template<typename Item>
-struct HasMarkDescription<Item, std::void_t<decltype(Item::markDescription)>> : std::true_type {};
-
-template<typename Item>
-std::string_view markDescription(const Item &item)
-{
-    if constexpr (HasMarkDescription<Item>::value)
-        return item.markDescription;
-    else
-        return "Описание метки появится позже.";
-}
-
 // The first control of a task carries the task's heading, which a screen
 // reader would not otherwise reach on the way through the controls.
 QString withHeading(const QString &heading, const QString &description)
 {
     return description.isEmpty() ? heading : heading + QLatin1Char(' ') + description;
+}
+
+// Adds a sentence to whatever the control's accessible description says already.
+void appendAccessibleDescription(QWidget *widget, const QString &sentence)
+{
+    const QString description = widget->accessibleDescription();
+    widget->setAccessibleDescription(description.isEmpty() ? sentence
+                                                           : description + QLatin1Char(' ') + sentence);
+}
+
+// Shows the item's placeholder in its empty field, and gives a screen reader
+// the same hint. The field's text stays empty: the hint is never an answer.
+void setPlaceholder(QLineEdit *field, const content::WrittenItem &item)
+{
+    if (item.placeholder.empty())
+        return;
+    field->setPlaceholderText(look::text(item.placeholder));
+    appendAccessibleDescription(field, QStringLiteral("Форма ответа: %1.").arg(field->placeholderText()));
 }
 
 } // namespace
@@ -144,9 +145,10 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         marker->move(kMarkerLeft, top + (kMapFieldSize.height() - marker->height()) / 2);
         // Named by its mark, not by the marker label: a screen reader would read "1." alone.
         field->setAccessibleName(QStringLiteral("Карта, метка %1").arg(marker->text()));
-        const QString where = look::text(markDescription(item));
+        const QString where = look::text(item.markDescription);
         field->setAccessibleDescription(marks.isEmpty() ? withHeading(look::text(variant.mapTaskHeading), where)
                                                         : where);
+        setPlaceholder(field, item);
         marks << QStringLiteral("Метка %1 %2").arg(marker->text(), where);
         top += kMapRowStep;
     }
