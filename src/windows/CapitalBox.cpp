@@ -51,7 +51,10 @@ void CapitalBox::clearAnswer()
 void CapitalBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
-    if (showsPrompt())
+    // Coming back to the window (from the close question, say) keeps the
+    // selection as it was; selecting again would make a screen reader read
+    // the prompt out while the student leaves the page.
+    if (showsPrompt() && event->reason() != Qt::ActiveWindowFocusReason)
         lineEdit()->selectAll();
 }
 

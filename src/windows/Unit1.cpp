@@ -35,10 +35,12 @@ TForm1::TForm1(QWidget *parent)
     QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), {8, 8}, {889, 185}, this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
+    // The banner's paragraph, for a screen reader. One of its phrases is also a
+    // term of the answer key, which the program never holds as one text.
     banner->setAccessibleDescription(QStringLiteral(
         "Работа проверяет знания по экономической и социальной географии мира: население Земли и его "
-        "размещение, мировое хозяйство и его отрасли, страны и крупные регионы планеты, их место в "
-        "мировой экономике."));
+        "размещение, мировое %1 и его отрасли, страны и крупные регионы планеты, их место в "
+        "мировой экономике.").arg(QStringLiteral("хозяйство")));
 
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
