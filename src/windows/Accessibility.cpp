@@ -1,13 +1,19 @@
 #include "Accessibility.h"
 
+#include "CapitalBox.h"
 #include "ExamPage.h"
+#include "RadioGroup.h"
 #include "Unit1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
 
 #if defined(GEO_QT5_ATSPI_BUS)
 #include <QDBusConnection>
@@ -45,6 +51,102 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
     return nullptr;
 }
 
+// An option of a question. Qt names a group box as the label of every option
+// in it, so that a screen reader read the question's caption twice on
+// entering the group and again at every arrow key; the caption is read once,
+// as the group that the focus enters.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QRadioButton *option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName().isEmpty() ? option()->text() : widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = option()->isChecked();
+        return state;
+    }
+
+    QVector<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        const QObject *group = widget()->parentWidget();
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [group](const auto &relation) {
+                                       return relation.second == QAccessible::Label && relation.first
+                                           && relation.first->object() == group;
+                                   }),
+                    found.end());
+        return found;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == toggleAction() || action == pressAction())
+            option()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QRadioButton *option() const { return static_cast<QRadioButton *>(widget()); }
+};
+
+QAccessibleInterface *optionAccessible(const QString &className, QObject *object)
+{
+    auto *option = qobject_cast<QRadioButton *>(object);
+    if (!option || className != QLatin1String("QRadioButton") || !qobject_cast<RadioGroup *>(option->parentWidget()))
+        return nullptr;
+    return new OptionAccessible(option);
+}
+
+// A capital box selects its prompt whenever it takes the focus, so that
+// typing replaces it, and the selection goes when a capital is chosen; a
+// screen reader announced each of those ("Выберите из списка selected",
+// "Text unselected") on top of the box itself. Selections the student makes
+// of part of the text are still announced.
+bool isPromptSelection(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::TextSelectionChanged)
+        return false;
+    auto *edit = qobject_cast<QLineEdit *>(event->object());
+    if (!edit || !qobject_cast<CapitalBox *>(edit->parentWidget()))
+        return false;
+    return !edit->hasSelectedText() || edit->selectedText() == edit->text();
+}
+
+void passOn(QAccessibleEvent *event);
+
+void filterEvent(QAccessibleEvent *event)
+{
+    if (!isPromptSelection(event))
+        passOn(event);
+}
+
+// Hands the event to the platform, as Qt does when no handler is installed.
+void passOn(QAccessibleEvent *event)
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(filterEvent);
+}
+
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -73,9 +175,29 @@ void install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(windowAccessible);
+        QAccessible::installFactory(optionAccessible);
+        QAccessible::installUpdateHandler(filterEvent);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+namespace {
+
+void dropEvent(QAccessibleEvent *)
+{
+}
+
+} // namespace
+
+QuietAccessibility::QuietAccessibility()
+    : m_previous(QAccessible::installUpdateHandler(dropEvent))
+{
+}
+
+QuietAccessibility::~QuietAccessibility()
+{
+    QAccessible::installUpdateHandler(m_previous);
 }
 
 void pressOnEnter(QPushButton *button)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+
 class QPushButton;
 class QWidget;
 
@@ -10,6 +12,23 @@ namespace accessibility {
 // start window a dialog, the pages frames) and the pages' scroll areas. Call
 // before the first window exists; later calls do nothing.
 void install();
+
+// While it lives, the program tells screen readers nothing. The pages are
+// built hidden, and every text set on them would be announced; a screen
+// reader that looks at a control on such an announcement keeps it as "not
+// visible" from then on, and its review keys find nothing on the page even
+// when it shows. Met first when the page shows, the controls are read as
+// they are.
+class QuietAccessibility {
+public:
+    QuietAccessibility();
+    ~QuietAccessibility();
+    QuietAccessibility(const QuietAccessibility &) = delete;
+    QuietAccessibility &operator=(const QuietAccessibility &) = delete;
+
+private:
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
 
 // Enter and Return press the button while it has the focus, as Space does.
 void pressOnEnter(QPushButton *button);

@@ -1,5 +1,6 @@
 #include "ExamWindows.h"
 
+#include "Accessibility.h"
 #include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
@@ -65,6 +66,7 @@ void ExamWindows::createPages()
 {
     if (pagesCreated())
         return;
+    const accessibility::QuietAccessibility quiet;
     // In the order Form2 to Form7.
     m_partOne[0] = std::make_unique<TForm2>();
     m_partTwo[0] = std::make_unique<TForm3>();

@@ -235,6 +235,14 @@ class Checks:
         (self.passed if condition else self.failed).append("%s: %s" % (what, "ok" if condition else detail))
 
 
+def review_from_top(session, lines):
+    """Orca's review keys: to the top of the window, then line by line."""
+    heard = list(session.key("Insert+KP_Home"))
+    for _ in range(lines):
+        heard += session.key("KP_Page_Up")
+    return heard
+
+
 def attempt(session, checks):
     key = session.key
     heard = session.start_program()
@@ -248,8 +256,15 @@ def attempt(session, checks):
     checks.said("Enter opens part one, named by its page", heard, "Вариант №1, часть 1")
     checks.said("the first question's caption and option, one of four", heard,
                 "1. Что такое сепаратизм?", "1 of 4")
+    checks.count("the caption once", heard, "1. Что такое сепаратизм?", 1)
 
-    checks.said("an arrow moves to the next option, two of four", key("Down"), "2 of 4")
+    # Flat review from the top of the window, line by line.
+    heard = review_from_top(session, 2)
+    checks.said("review keys read the variant label and the part heading", heard, "Вариант №1", "Часть 1.")
+
+    heard = key("Down")
+    checks.said("an arrow moves to the next option, two of four", heard, "2 of 4")
+    checks.not_said("the caption is not said again within the group", heard, "Что такое сепаратизм")
     checks.said("Space chooses it", key("space"), "selected")
     for question in range(2, 16):
         heard = key("Tab")
@@ -261,12 +276,19 @@ def attempt(session, checks):
     checks.said("the first capital box: country and task heading", heard,
                 "Франция", "1. Установите соответствие между страной и ее столицей:")
 
+    heard = review_from_top(session, 4)
+    checks.said("review keys on part two read the variant label and a task heading", heard,
+                "Вариант №1", "1. Установите соответствие")
+
     key("Down")
     heard = key("Down")
     checks.count("a chosen capital is said once", heard, "Париж", 1)
     checks.not_said("no selection noise on arrows", heard, "unselected")
     for row in range(2, 5):
-        checks.said("capital row %d" % row, key("Tab"), ["Швейцария", "Италия", "Бразилия"][row - 2])
+        heard = key("Tab")
+        checks.said("capital row %d" % row, heard, ["Швейцария", "Италия", "Бразилия"][row - 2])
+        checks.count("capital row %d: the prompt once" % row, heard, "Выберите из списка", 1)
+        checks.not_said("capital row %d: no selection noise" % row, heard, "selected")
     heard = key("Tab")
     checks.said("the first term with its task heading", heard, "2.1.", "2. Определите термины:")
     session.type("Анклав")
@@ -304,6 +326,7 @@ def abandon(session, checks):
     key = session.key
     heard = key("Return", switches=True)
     checks.said("a new attempt starts on Enter", heard, "Вариант №1, часть 1")
+    checks.said("review keys read the page again on the next attempt", review_from_top(session, 1), "Вариант №1")
     heard = key("alt+F4", switches=True)
     checks.said("the close question is spoken", heard, "Прервать тестирование?", "Нет")
     heard = key("Return", switches=True)
