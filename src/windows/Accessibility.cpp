@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -147,6 +148,33 @@ void passOn(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(filterEvent);
 }
 
+// The start window's points label. Its text is read as part of the grade
+// label's name, which says the whole result; read again on its own, a screen
+// reader's review would say the points twice.
+class PointsAccessible : public QAccessibleWidget {
+public:
+    explicit PointsAccessible(QWidget *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface *pointsAccessible(const QString &className, QObject *object)
+{
+    auto *label = qobject_cast<QLabel *>(object);
+    if (!label || className != QLatin1String("QLabel"))
+        return nullptr;
+    auto *form = qobject_cast<TForm1 *>(label->parentWidget());
+    return form && form->pointsLabel() == label ? new PointsAccessible(label) : nullptr;
+}
+
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -176,6 +204,7 @@ void install()
     static const bool installed = [] {
         QAccessible::installFactory(windowAccessible);
         QAccessible::installFactory(optionAccessible);
+        QAccessible::installFactory(pointsAccessible);
         QAccessible::installUpdateHandler(filterEvent);
         return true;
     }();

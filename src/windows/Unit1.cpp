@@ -102,7 +102,8 @@ void TForm1::setResultTexts(const QString &grade, const QString &points)
     m_points->setText(points);
     // A screen reader hears the result once, with the button that has the
     // focus when the window comes back, and again on Tab or Where Am I: the
-    // grade label names the whole result and labels the button.
+    // grade label names the whole result and labels the button (the points
+    // label is left to the eye, see Accessibility.cpp).
     m_grade->setAccessibleName(grade + QLatin1Char(' ') + points);
     m_grade->setBuddy(m_button);
     placeResults();

@@ -19,6 +19,8 @@ public:
     // The variant whose button is on, 1..3, or none.
     std::optional<int> chosenVariant() const;
     void setResultTexts(const QString &grade, const QString &points);
+    // Label4, the points text.
+    QLabel *pointsLabel() const { return m_points; }
 
 signals:
     void continueRequested(std::optional<int> variant);

@@ -320,6 +320,7 @@ def attempt(session, checks):
     checks.said("the result is spoken on return", heard, result)
     checks.count("the result once", heard, "Ваша оценка", 1)
     checks.said("Where Am I reaches the result", key("KP_Enter"), result)
+    checks.said("review keys reach the result at the bottom of the window", key("Insert+KP_Page_Up"), "Ваша оценка 2")
 
 
 def abandon(session, checks):
