@@ -79,5 +79,7 @@ if [ "$mode" = package ]; then
     exit 0
 fi
 
+# The suite decides the same way every run: the random student with a fresh
+# seed (label "random") is left out, and run apart with ctest -L random.
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 --parallel "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 --parallel "$(nproc)" -LE random

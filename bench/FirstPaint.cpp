@@ -14,12 +14,6 @@ FirstPaint::FirstPaint(QWidget *window, QObject *parent)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-void FirstPaint::rearm()
-{
-    m_seen = false;
-    m_painted = false;
-}
-
 bool FirstPaint::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()

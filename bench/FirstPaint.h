@@ -14,8 +14,6 @@ public:
     explicit FirstPaint(QWidget *window, QObject *parent = nullptr);
 
     bool hasPainted() const { return m_painted; }
-    // Watches for the next paint pass over the window.
-    void rearm();
 
 signals:
     void painted();

@@ -3,8 +3,8 @@
 // A window switch is timed from the button's click to the end of the first
 // paint pass over the window that comes up.
 
-#include "AnswerSheet.h"
 #include "FirstPaint.h"
+#include "KeyedAnswers.h"
 #include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
@@ -77,23 +77,6 @@ void report(const char *name, std::vector<qint64> nanoseconds)
           int(nanoseconds.size()));
 }
 
-PartOneAnswers keyedPartOne(const answersheet::Variant &sheet)
-{
-    PartOneAnswers answers;
-    for (std::size_t i = 0; i < answers.chosen.size(); ++i)
-        answers.chosen[i] = sheet.keyedPositions[i] - 1;
-    return answers;
-}
-
-PartTwoAnswers keyedPartTwo(const answersheet::Variant &sheet)
-{
-    PartTwoAnswers answers;
-    std::copy(sheet.capitals.begin(), sheet.capitals.end(), answers.capitals.begin());
-    for (std::size_t i = 0; i < answers.written.size(); ++i)
-        answers.written[i] = sheet.written[i][0];
-    return answers;
-}
-
 } // namespace
 
 class BenchWindows : public QObject {
@@ -163,7 +146,7 @@ void BenchWindows::windowSwitches()
 void BenchWindows::scoring_data()
 {
     QTest::addColumn<int>("variant");
-    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<bool>("allKeyed");
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
         QTest::addRow("variant %d nothing answered", variant) << variant << false;
         QTest::addRow("variant %d all keyed", variant) << variant << true;
@@ -173,17 +156,16 @@ void BenchWindows::scoring_data()
 void BenchWindows::scoring()
 {
     QFETCH(int, variant);
-    QFETCH(bool, keyed);
+    QFETCH(bool, allKeyed);
     const content::VariantContent &content = content::ItemBank::variant(variant);
-    const answersheet::Variant &sheet = answersheet::kVariants[std::size_t(variant - 1)];
-    const PartOneAnswers one = keyed ? keyedPartOne(sheet) : PartOneAnswers{};
-    const PartTwoAnswers two = keyed ? keyedPartTwo(sheet) : PartTwoAnswers{};
+    const PartOneAnswers one = allKeyed ? keyed::partOne(variant) : PartOneAnswers{};
+    const PartTwoAnswers two = allKeyed ? keyed::partTwo(variant) : PartTwoAnswers{};
     int total = 0;
     QBENCHMARK {
         total = logic::ScorePartOne(content, one) + logic::ScorePartTwo(content, two);
         logic::ResultTexts(total);
     }
-    QCOMPARE(total, keyed ? logic::kMaxTotal : 0);
+    QCOMPARE(total, allKeyed ? logic::kMaxTotal : 0);
 }
 
 int main(int argc, char *argv[])

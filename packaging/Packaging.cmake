@@ -7,21 +7,13 @@ install(TARGETS ${geo_program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${geo_program}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# The icons are drawn by tools/make_pictures.sh; each size is installed when it exists.
+# The globe of assets/, drawn by tools/make_pictures.sh, in its two sizes.
 set(geo_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 foreach(geo_icon_size IN ITEMS 48 256)
-    set(geo_icon ${PROJECT_SOURCE_DIR}/assets/icon-${geo_icon_size}.png)
-    if(EXISTS ${geo_icon})
-        install(FILES ${geo_icon} DESTINATION ${geo_icons}/${geo_icon_size}x${geo_icon_size}/apps
-                RENAME ${geo_program}.png)
-    else()
-        message(STATUS "No ${geo_icon}: the ${geo_icon_size}x${geo_icon_size} icon is not installed")
-    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/icon-${geo_icon_size}.png
+            DESTINATION ${geo_icons}/${geo_icon_size}x${geo_icon_size}/apps
+            RENAME ${geo_program}.png)
 endforeach()
-if(EXISTS ${PROJECT_SOURCE_DIR}/assets/icon.svg)
-    install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.svg DESTINATION ${geo_icons}/scalable/apps
-            RENAME ${geo_program}.svg)
-endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 # Debian's documentation of the package: its changelog and copyright, and the

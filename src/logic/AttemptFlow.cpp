@@ -16,76 +16,70 @@ bool isVariant(int variant)
 
 } // namespace
 
-AttemptFlow::AttemptFlow(const content::ItemBank &bank, FlowView &view)
-    : m_bank(bank)
-    , m_view(view)
+AttemptFlow::AttemptFlow(FlowView &view)
+    : m_view(view)
 {
 }
 
 void AttemptFlow::ContinueFromStart(std::optional<int> variant)
 {
-    if (m_state.stage != Stage::AtStart || !variant || !isVariant(*variant))
+    if (m_state != State::atStart() || !variant || !isVariant(*variant))
         return;
     const int v = *variant;
     scoresOf(v).partOneScore = 0;
-    m_state = {Stage::PartOne, v};
-    switchWindows(Window::start(), Window::partOne(v));
+    moveTo(State::partOne(v));
 }
 
 void AttemptFlow::FinishPartOne(int variant, const PartOneAnswers &answers)
 {
-    if (!(m_state == State{Stage::PartOne, variant}))
+    if (m_state != State::partOne(variant))
         return;
-    scoresOf(variant).partOneScore += ScorePartOne(m_bank.variant(variant), answers);
-    m_view.clearPage(Window::partOne(variant));
-    m_state = {Stage::PartTwo, variant};
-    switchWindows(Window::partOne(variant), Window::partTwo(variant));
+    scoresOf(variant).partOneScore += ScorePartOne(content::ItemBank::variant(variant), answers);
+    m_view.clearPage(m_state);
+    moveTo(State::partTwo(variant));
 }
 
 void AttemptFlow::FinishPartTwo(int variant, const PartTwoAnswers &answers)
 {
-    if (!(m_state == State{Stage::PartTwo, variant}))
+    if (m_state != State::partTwo(variant))
         return;
     VariantScores &scores = scoresOf(variant);
-    scores.total = scores.partOneScore + ScorePartTwo(m_bank.variant(variant), answers);
-    const ResultText texts = ResultTexts(scores.total);
-    m_view.setResultTexts(texts.grade, texts.points);
-    m_view.clearPage(Window::partTwo(variant));
+    scores.total = scores.partOneScore + ScorePartTwo(content::ItemBank::variant(variant), answers);
+    m_view.setResultTexts(ResultTexts(scores.total));
+    m_view.clearPage(m_state);
     scores = VariantScores{};
-    m_state = {Stage::AtStart, 0};
-    switchWindows(Window::partTwo(variant), Window::start());
+    moveTo(State::atStart());
 }
 
 void AttemptFlow::AbandonAttempt(int variant)
 {
     if (m_state.variant != variant || m_state.stage == Stage::AtStart)
         return;
-    const Window page = m_state.stage == Stage::PartOne ? Window::partOne(variant)
-                                                        : Window::partTwo(variant);
-    m_view.clearPage(Window::partOne(variant));
-    m_view.clearPage(Window::partTwo(variant));
+    m_view.clearPage(State::partOne(variant));
+    m_view.clearPage(State::partTwo(variant));
     scoresOf(variant) = VariantScores{};
-    m_state = {Stage::AtStart, 0};
-    switchWindows(page, Window::start());
+    moveTo(State::atStart());
 }
 
 VariantScores AttemptFlow::scores(int variant) const
 {
     assert(isVariant(variant));
-    return m_scores[variant - 1];
+    return m_scores[std::size_t(variant - 1)];
 }
 
 VariantScores &AttemptFlow::scoresOf(int variant)
 {
     assert(isVariant(variant));
-    return m_scores[variant - 1];
+    return m_scores[std::size_t(variant - 1)];
 }
 
-// The state is updated before the switch, so that a window shown or hidden
+// The state changes before the switch, so that a window shown or hidden
 // here already sees the flow in its new state.
-void AttemptFlow::switchWindows(Window from, Window to)
+void AttemptFlow::moveTo(State next)
 {
-    m_view.showWindow(to);
+    const State from = m_state;
+    m_state = next;
+    m_view.showWindow(next);
     m_view.hideWindow(from);
 }
 

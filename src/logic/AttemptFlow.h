@@ -1,47 +1,49 @@
 #pragma once
 
 #include "Answers.h"
+#include "ItemBank.h"
 
+#include <array>
 #include <optional>
-#include <string>
-
-namespace content {
-class ItemBank;
-}
 
 namespace logic {
 
-// A window as the flow names it: the start window, or part one or part two of
-// a variant.
-struct Window {
-    enum class Kind { Start, PartOne, PartTwo };
+struct ResultText;
 
-    Kind kind = Kind::Start;
-    int variant = 0; // 1..3 for the pages, 0 for the start window
+// Where an attempt stands: at the start window, or on part one or part two
+// of a variant. It also names the one window that shows there.
+struct AttemptState {
+    enum class Stage { AtStart, PartOne, PartTwo };
 
-    static constexpr Window start() { return {Kind::Start, 0}; }
-    static constexpr Window partOne(int variant) { return {Kind::PartOne, variant}; }
-    static constexpr Window partTwo(int variant) { return {Kind::PartTwo, variant}; }
+    Stage stage = Stage::AtStart;
+    int variant = 0; // 1..kVariantCount on the pages, 0 at the start window
 
-    constexpr bool operator==(const Window &other) const
+    static constexpr AttemptState atStart() { return {Stage::AtStart, 0}; }
+    static constexpr AttemptState partOne(int variant) { return {Stage::PartOne, variant}; }
+    static constexpr AttemptState partTwo(int variant) { return {Stage::PartTwo, variant}; }
+
+    constexpr bool operator==(const AttemptState &other) const
     {
-        return kind == other.kind && variant == other.variant;
+        return stage == other.stage && variant == other.variant;
     }
-    constexpr bool operator!=(const Window &other) const { return !(*this == other); }
+    constexpr bool operator!=(const AttemptState &other) const { return !(*this == other); }
 };
 
-// What the flow asks of the window layer. It owns this interface; the window
-// layer implements it.
+// What the flow asks of the window layer. The window layer implements it;
+// only the flow calls it, so no window is shown or hidden behind its back.
 class FlowView {
 public:
     virtual ~FlowView() = default;
 
-    // Makes the window visible and active.
-    virtual void showWindow(Window window) = 0;
-    virtual void hideWindow(Window window) = 0;
+private:
+    friend class AttemptFlow;
+
+    // Makes the window of that state visible and active.
+    virtual void showWindow(AttemptState window) = 0;
+    virtual void hideWindow(AttemptState window) = 0;
     // Takes every answer off a page: no option chosen, no capital, no text.
-    virtual void clearPage(Window page) = 0;
-    virtual void setResultTexts(const std::string &grade, const std::string &points) = 0;
+    virtual void clearPage(AttemptState page) = 0;
+    virtual void setResultTexts(const ResultText &texts) = 0;
 };
 
 // The points of the attempt of one variant under way.
@@ -53,24 +55,15 @@ struct VariantScores {
 // The order of an attempt: start window, part one, part two, result. Every
 // switch shows the window to come before it hides the window to go, so one
 // window is always visible. An event that is not valid in the current state
-// changes nothing.
+// changes nothing. The variants' content comes from the item bank.
 class AttemptFlow {
 public:
-    enum class Stage { AtStart, PartOne, PartTwo };
+    using State = AttemptState;
+    using Stage = AttemptState::Stage;
 
-    struct State {
-        Stage stage = Stage::AtStart;
-        int variant = 0; // 1..3 except AtStart
+    explicit AttemptFlow(FlowView &view);
 
-        bool operator==(const State &other) const
-        {
-            return stage == other.stage && variant == other.variant;
-        }
-    };
-
-    AttemptFlow(const content::ItemBank &bank, FlowView &view);
-
-    // The start window's button, with the variant chosen there (1..3), or none.
+    // The start window's button, with the variant chosen there, or none.
     void ContinueFromStart(std::optional<int> variant);
     // The part-one page of variant v hands over its answers.
     void FinishPartOne(int variant, const PartOneAnswers &answers);
@@ -81,17 +74,16 @@ public:
     void AbandonAttempt(int variant);
 
     State state() const { return m_state; }
-    // 1 <= variant <= 3.
+    // 1 <= variant <= kVariantCount.
     VariantScores scores(int variant) const;
 
 private:
     VariantScores &scoresOf(int variant);
-    void switchWindows(Window from, Window to);
+    void moveTo(State next);
 
-    const content::ItemBank &m_bank;
     FlowView &m_view;
     State m_state;
-    VariantScores m_scores[content::kVariantCount];
+    std::array<VariantScores, content::kVariantCount> m_scores{};
 };
 
 } // namespace logic

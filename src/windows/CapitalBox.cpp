@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
-#include <limits>
-
 CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWidget *parent)
     : QComboBox(parent)
 {
@@ -21,8 +19,9 @@ CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWid
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setFocusPolicy(Qt::StrongFocus);
-    // As long as the answer fields: whatever the student puts in is read back whole.
-    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    // As long as the answer fields: whatever the student puts in, up to that
+    // length, is read back whole.
+    lineEdit()->setMaxLength(look::kMaxAnswerLength);
     lineEdit()->installEventFilter(this);
     addItems(capitals);
     setCurrentIndex(-1);

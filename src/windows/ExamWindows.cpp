@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "Look.h"
+#include "Scoring.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
 #include "Unit1.h"
@@ -13,15 +14,21 @@
 #include "Unit7.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 
-using logic::Window;
+using logic::AttemptState;
+using Stage = logic::AttemptState::Stage;
 
 ExamWindows::ExamWindows(Pages pages, QObject *parent)
     : QObject(parent)
     , m_pagesAfterFirstPaint(pages == Pages::AfterFirstPaint)
 {
+    // The program's icon, so every window and question box carries it: one
+    // icon, its pictures read once, when the window system first asks.
+    QGuiApplication::setWindowIcon(look::windowIcon());
     m_start = std::make_unique<TForm1>();
     connect(m_start.get(), &TForm1::continueRequested, this,
             [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
@@ -35,7 +42,7 @@ void ExamWindows::start()
 {
     if (!pagesCreated() && m_pagesAfterFirstPaint)
         m_start->installEventFilter(this);
-    showWindow(Window::start());
+    showWindow(AttemptState::atStart());
 }
 
 // The six pages take most of the start-up; the student sees the start window
@@ -60,6 +67,14 @@ void warmUp(QWidget *page)
     page->render(&scratch);
 }
 
+// A variant's place in the tables of pages. A number outside 1..kVariantCount
+// stops a debug build here and throws in any other.
+std::size_t pageIndex(int variant)
+{
+    Q_ASSERT(variant >= 1 && variant <= content::kVariantCount);
+    return std::size_t(variant - 1);
+}
+
 } // namespace
 
 void ExamWindows::createPages()
@@ -76,8 +91,8 @@ void ExamWindows::createPages()
     m_partTwo[2] = std::make_unique<TForm7>();
 
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
-        PartOnePage *one = m_partOne[std::size_t(variant - 1)].get();
-        PartTwoPage *two = m_partTwo[std::size_t(variant - 1)].get();
+        PartOnePage *one = m_partOne[pageIndex(variant)].get();
+        PartTwoPage *two = m_partTwo[pageIndex(variant)].get();
         connect(one, &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
             m_flow.FinishPartOne(variant, answers);
         });
@@ -95,29 +110,29 @@ void ExamWindows::createPages()
 PartOnePage *ExamWindows::partOne(int variant)
 {
     createPages();
-    return m_partOne[std::size_t(variant - 1)].get();
+    return m_partOne.at(pageIndex(variant)).get();
 }
 
 PartTwoPage *ExamWindows::partTwo(int variant)
 {
     createPages();
-    return m_partTwo[std::size_t(variant - 1)].get();
+    return m_partTwo.at(pageIndex(variant)).get();
 }
 
-QWidget *ExamWindows::widgetFor(Window window)
+QWidget *ExamWindows::widgetFor(AttemptState window)
 {
-    switch (window.kind) {
-    case Window::Kind::PartOne:
+    switch (window.stage) {
+    case Stage::PartOne:
         return partOne(window.variant);
-    case Window::Kind::PartTwo:
+    case Stage::PartTwo:
         return partTwo(window.variant);
-    case Window::Kind::Start:
+    case Stage::AtStart:
         break;
     }
     return m_start.get();
 }
 
-void ExamWindows::showWindow(Window window)
+void ExamWindows::showWindow(AttemptState window)
 {
     QWidget *widget = widgetFor(window);
     widget->show();
@@ -125,20 +140,20 @@ void ExamWindows::showWindow(Window window)
     widget->activateWindow();
 }
 
-void ExamWindows::hideWindow(Window window)
+void ExamWindows::hideWindow(AttemptState window)
 {
     widgetFor(window)->hide();
 }
 
-void ExamWindows::clearPage(Window page)
+void ExamWindows::clearPage(AttemptState page)
 {
-    if (page.kind == Window::Kind::PartOne)
+    if (page.stage == Stage::PartOne)
         partOne(page.variant)->clearAnswers();
-    else if (page.kind == Window::Kind::PartTwo)
+    else if (page.stage == Stage::PartTwo)
         partTwo(page.variant)->clearAnswers();
 }
 
-void ExamWindows::setResultTexts(const std::string &grade, const std::string &points)
+void ExamWindows::setResultTexts(const logic::ResultText &texts)
 {
-    m_start->setResultTexts(QString::fromStdString(grade), QString::fromStdString(points));
+    m_start->setResultTexts(texts);
 }

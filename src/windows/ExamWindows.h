@@ -14,8 +14,9 @@ class QWidget;
 class TForm1;
 
 // The seven windows of the test, created once in their order, and the flow
-// that switches between them. It carries out the flow's requests.
-class ExamWindows : public QObject, public logic::FlowView {
+// that switches between them. It carries out the flow's requests, and only
+// the flow's: its view of the windows is private.
+class ExamWindows : public QObject, private logic::FlowView {
     Q_OBJECT
 
 public:
@@ -34,26 +35,26 @@ public:
     bool pagesCreated() const { return m_partOne[0] != nullptr; }
 
     TForm1 *startWindow() const { return m_start.get(); }
-    // 1 <= variant <= 3. The pages are created first where they do not exist yet.
+    // 1 <= variant <= kVariantCount. The pages are created first where they do not exist yet.
     PartOnePage *partOne(int variant);
     PartTwoPage *partTwo(int variant);
-    QWidget *widgetFor(logic::Window window);
 
     const logic::AttemptFlow &flow() const { return m_flow; }
-
-    void showWindow(logic::Window window) override;
-    void hideWindow(logic::Window window) override;
-    void clearPage(logic::Window page) override;
-    void setResultTexts(const std::string &grade, const std::string &points) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    content::ItemBank m_bank;
+    QWidget *widgetFor(logic::AttemptState window);
+
+    void showWindow(logic::AttemptState window) override;
+    void hideWindow(logic::AttemptState window) override;
+    void clearPage(logic::AttemptState page) override;
+    void setResultTexts(const logic::ResultText &texts) override;
+
     std::unique_ptr<TForm1> m_start;
     std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;
     std::array<std::unique_ptr<PartTwoPage>, content::kVariantCount> m_partTwo;
-    logic::AttemptFlow m_flow{m_bank, *this};
+    logic::AttemptFlow m_flow{*this};
     bool m_pagesAfterFirstPaint = false;
 };

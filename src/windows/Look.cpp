@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 
@@ -12,6 +13,16 @@ namespace look {
 QString windowTitle()
 {
     return QStringLiteral("Итоговая контрольная работа по курсу географии ");
+}
+
+// With their sizes given, the pictures are read only when the window system
+// asks for them, not while the start window is being built.
+QIcon windowIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/assets/icon-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/assets/icon-256.png"), QSize(256, 256));
+    return icon;
 }
 
 QFont pixelFont(int pixels)

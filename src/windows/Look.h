@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QApplication;
+class QIcon;
 class QLabel;
 class QWidget;
 
@@ -16,6 +17,8 @@ namespace look {
 
 // Every window carries this title, trailing space included.
 QString windowTitle();
+// The globe, the icon of every window, as of the menu entry.
+QIcon windowIcon();
 
 // The default font, 11 pixels, and the larger sizes the windows use.
 inline constexpr int kDefaultPixels = 11;
@@ -24,6 +27,11 @@ inline constexpr int kResultPixels = 15;
 inline constexpr int kHeadingPixels = 16;
 
 QFont pixelFont(int pixels);
+
+// The most characters an answer field or a capital box takes: several times
+// the longest accepted answer, and little enough that a pasted book is cut
+// before it can cost the program its memory.
+inline constexpr int kMaxAnswerLength = 200;
 
 // Sets the application's default font, with substitutes that carry Cyrillic.
 void applyDefaultFont(QApplication &application);

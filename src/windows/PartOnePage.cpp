@@ -12,9 +12,13 @@
 namespace {
 
 constexpr QSize kWindowSize(750, 650);
+constexpr QRect kVariantLabelGeometry(320, 16, 93, 20);
+constexpr QRect kHeadingGeometry(8, 48, 440, 20);
 constexpr QSize kGroupSize(673, 121);
-constexpr QSize kLabelSize(93, 20);
-constexpr QSize kHeadingSize(440, 20);
+constexpr int kFirstGroupTop = 88;
+constexpr int kGroupStep = 136;  // from one question's top to the next
+constexpr int kButtonGap = 63;   // from the last question's frame to the button
+constexpr int kButtonHeight = 25;
 constexpr int kBottomMargin = 16;
 
 } // namespace
@@ -22,20 +26,19 @@ constexpr int kBottomMargin = 16;
 PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLayout &layout,
                          QWidget *parent)
     : ExamPage(kWindowSize, layout.windowPosition, parent)
-    , m_variant(variant.number)
 {
     setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 1"));
     auto *label = new QLabel(look::text(variant.label), page());
     label->setObjectName(QLatin1String(layout.variantLabelName));
     label->setFont(look::pixelFont(look::kHeadingPixels));
-    label->setGeometry(QRect(layout.variantLabelPos, kLabelSize));
+    label->setGeometry(kVariantLabelGeometry);
 
     auto *heading = new QLabel(look::text(variant.partOneHeading), page());
     heading->setObjectName(QStringLiteral("Label11"));
     heading->setFont(look::pixelFont(look::kHeadingPixels));
-    heading->setGeometry(QRect(layout.headingPos, kHeadingSize));
+    heading->setGeometry(kHeadingGeometry);
 
-    int top = layout.firstGroupTop;
+    int top = kFirstGroupTop;
     for (const content::ChoiceQuestion &question : variant.questions) {
         QStringList options;
         for (std::string_view option : question.options)
@@ -44,18 +47,19 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
         group->setObjectName(QStringLiteral("RadioGroup%1").arg(m_groups.size() + 1));
         group->setGeometry(QRect(QPoint(layout.groupLeft, top), kGroupSize));
         m_groups << group;
-        top += layout.groupStep;
+        top += kGroupStep;
     }
+    const int groupsBottom = m_groups.last()->geometry().bottom() + 1;
     setFirstFocus(m_groups.first()->option(0));
 
     m_button = new QPushButton(layout.buttonCaption, page());
     m_button->setObjectName(QStringLiteral("Button1"));
-    m_button->setGeometry(layout.buttonGeometry);
+    m_button->setGeometry(layout.buttonLeft, groupsBottom + kButtonGap, layout.buttonWidth, kButtonHeight);
     m_button->setAutoDefault(false);
     accessibility::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
 
-    setPageHeight(layout.buttonGeometry.bottom() + 1 + kBottomMargin);
+    setPageHeight(m_button->geometry().bottom() + 1 + kBottomMargin);
 }
 
 logic::PartOneAnswers PartOnePage::answers() const

@@ -12,16 +12,13 @@ namespace content {
 struct VariantContent;
 }
 
-// Where a part-one window's own controls stand; the rest is shared.
+// What differs between the three part-one windows; the rest is shared.
 struct PartOneLayout {
-    const char *variantLabelName; // objectName of the variant's label
-    QPoint variantLabelPos;
-    QPoint headingPos;
-    int groupLeft;
-    int firstGroupTop;
-    int groupStep; // from one group's top to the next
+    const char *variantLabelName = nullptr; // objectName of the variant's label
+    int groupLeft = 0;                      // of every question's frame
     QString buttonCaption;
-    QRect buttonGeometry;
+    int buttonLeft = 0;
+    int buttonWidth = 0;
     QPoint windowPosition;
 };
 
@@ -32,8 +29,6 @@ class PartOnePage : public ExamPage {
 public:
     logic::PartOneAnswers answers() const;
 
-    int variant() const { return m_variant; }
-
 signals:
     void finished(const logic::PartOneAnswers &answers);
 
@@ -42,7 +37,6 @@ protected:
     void clearControls() override;
 
 private:
-    int m_variant = 0;
     QList<RadioGroup *> m_groups;
     QPushButton *m_button = nullptr;
 };

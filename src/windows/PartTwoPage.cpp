@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <limits>
-
 namespace {
 
 // Page coordinates of the part-two layout, top to bottom.
@@ -18,9 +16,11 @@ constexpr int kVariantLabelLeft = 584;
 constexpr int kVariantLabelTop = 8;
 constexpr int kHeadingLeft = 16;
 constexpr int kHeadingTop = 40;
+constexpr int kFirstTaskGap = 36;     // from the page's heading to the first task's heading
 constexpr int kTaskHeadingLeft = 24;
 constexpr int kTaskHeadingGap = 24;   // from a task's heading to its first line
 constexpr int kTaskGap = 32;          // from a task's last line to the next heading
+constexpr int kColumnsGap = 4;        // extra room below column captions and above the map
 
 constexpr int kCountryCaptionLeft = 40;
 constexpr int kCapitalCaptionLeft = 152;
@@ -48,6 +48,9 @@ constexpr int kFieldGap = 4;    // between the end of a prompt's text and its fi
 constexpr int kButtonLeft = 184;
 constexpr QSize kButtonSize(75, 25);
 constexpr int kBottomMargin = 16;
+
+// The answer fields are Edit5 to Edit15, in answer order.
+constexpr int kFirstFieldNumber = 5;
 
 // The first control of a task carries the task's heading, which a screen
 // reader would not otherwise reach on the way through the controls.
@@ -79,7 +82,6 @@ void setPlaceholder(QLineEdit *field, const content::WrittenItem &item)
 PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSize,
                          QPoint windowPosition, QWidget *parent)
     : ExamPage(windowSize, windowPosition, parent)
-    , m_variant(variant.number)
 {
     setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 2"));
     using look::textLabel;
@@ -92,14 +94,14 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         ->setObjectName(QStringLiteral("Label2"));
 
     // Task 1: capitals.
-    int top = kHeadingTop + 36;
+    int top = kHeadingTop + kFirstTaskGap;
     textLabel(look::text(variant.capitalTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
     top += kTaskHeadingGap;
     textLabel(look::text(variant.countryColumnCaption), look::kColumnCaptionPixels,
               {kCountryCaptionLeft, top}, p);
     textLabel(look::text(variant.capitalColumnCaption), look::kColumnCaptionPixels,
               {kCapitalCaptionLeft, top}, p);
-    top += kTaskHeadingGap + 4;
+    top += kTaskHeadingGap + kColumnsGap;
 
     QStringList capitals;
     for (std::string_view capital : variant.capitalChoices)
@@ -136,7 +138,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     // Task 4: the map, with a column of marked fields to its left.
     top += kTaskGap - kDescriptionStep;
     textLabel(look::text(variant.mapTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
-    top += kTaskHeadingGap + 4;
+    top += kTaskHeadingGap + kColumnsGap;
     const int mapTop = top;
     QStringList marks;
     for (const content::WrittenItem &item : variant.mapItems) {
@@ -193,9 +195,9 @@ int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, in
 QLineEdit *PartTwoPage::addField(const QRect &geometry)
 {
     auto *field = new QLineEdit(page());
-    field->setObjectName(QStringLiteral("Edit%1").arg(m_fields.size() + 5));
+    field->setObjectName(QStringLiteral("Edit%1").arg(m_fields.size() + kFirstFieldNumber));
     field->setGeometry(geometry);
-    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setMaxLength(look::kMaxAnswerLength);
     m_fields << field;
     return field;
 }

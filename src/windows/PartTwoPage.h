@@ -22,8 +22,6 @@ class PartTwoPage : public ExamPage {
 public:
     logic::PartTwoAnswers answers() const;
 
-    int variant() const { return m_variant; }
-
 signals:
     void finished(const logic::PartTwoAnswers &answers);
 
@@ -38,7 +36,6 @@ private:
     int addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep);
     QLineEdit *addField(const QRect &geometry);
 
-    int m_variant = 0;
     QList<CapitalBox *> m_capitals;
     QList<QLineEdit *> m_fields;
     QPushButton *m_button = nullptr;

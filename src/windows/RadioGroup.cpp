@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kFrameGap = 5; // between the caption's last line and the frame
+// Around the column of options, inside the group's rectangle.
+constexpr QMargins kOptionMargins(8, 4, 4, 4);
 
 } // namespace
 
@@ -20,7 +22,7 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidg
     , m_buttons(new QButtonGroup(this))
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 4, 4);
+    column->setContentsMargins(kOptionMargins);
     column->setSpacing(0);
     for (int i = 0; i < options.size(); ++i) {
         auto *button = new QRadioButton(options[i], this);
@@ -28,7 +30,6 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidg
         column->addWidget(button);
     }
     m_caption.setTextFormat(Qt::PlainText);
-    m_caption.setText(caption);
 }
 
 int RadioGroup::itemIndex() const
@@ -63,6 +64,7 @@ void RadioGroup::placeCaptionAndFrame()
     m_captionPos = caption.topLeft();
     // The frame below the caption, as the style draws it.
     m_frame = rect().adjusted(0, caption.bottom() + kFrameGap, 0, 0);
+    m_caption.setText(title());
     m_caption.prepare(QTransform(), font());
 }
 
@@ -79,8 +81,12 @@ void RadioGroup::changeEvent(QEvent *event)
         placeCaptionAndFrame();
 }
 
+// QGroupBox::setTitle is not virtual, so the group's own title is the truth:
+// caption and frame are placed again whenever it no longer matches.
 void RadioGroup::paintEvent(QPaintEvent *)
 {
+    if (m_caption.text() != title())
+        placeCaptionAndFrame();
     QPainter painter(this);
     const QColor window = palette().color(QPalette::Window);
     painter.fillRect(m_frame, window.darker(102));

@@ -22,9 +22,10 @@ public:
     QRadioButton *option(int index) const;
 
 protected:
-    // A plain frame and a caption laid out once: the style's own group box
-    // shapes its caption anew several times a paint and strokes a rounded
-    // frame, which made up half the cost of showing a part-one page.
+    // A plain frame and a caption laid out once, and again only when the
+    // title, size, font or style changes: the style's own group box shapes
+    // its caption anew several times a paint and strokes a rounded frame,
+    // which made up half the cost of showing a part-one page.
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

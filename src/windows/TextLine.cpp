@@ -8,7 +8,6 @@ TextLine::TextLine(const QString &text, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     m_line.setTextFormat(Qt::PlainText);
-    m_line.setText(text);
 }
 
 void TextLine::changeEvent(QEvent *event)
@@ -18,8 +17,14 @@ void TextLine::changeEvent(QEvent *event)
         m_line.prepare(QTransform(), font());
 }
 
+// QLabel::setText is not virtual, so the label's own text is the truth: the
+// layout is made again whenever it no longer matches.
 void TextLine::paintEvent(QPaintEvent *)
 {
+    if (m_line.text() != text()) {
+        m_line.setText(text());
+        m_line.prepare(QTransform(), font());
+    }
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "ItemBank.h"
 #include "Look.h"
+#include "Scoring.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,10 +15,12 @@ namespace {
 
 constexpr QSize kClientSize(912, 441);
 constexpr QPoint kPosition(283, 124);
+constexpr QRect kBannerGeometry(8, 8, 889, 185);
+constexpr QRect kPromptGeometry(327, 208, 288, 20);
+constexpr QRect kFirstVariantGeometry(399, 256, 97, 17);
+constexpr int kVariantStep = 32; // from one variant button's top to the next
+constexpr QRect kButtonGeometry(408, 368, 90, 25);
 constexpr QPoint kGradePos(376, 408);
-constexpr QPoint kVariantsPos(399, 256); // the first variant's button
-constexpr QSize kVariantSize(97, 17);
-constexpr int kVariantStep = 32;
 constexpr int kPointsLeft = 472;
 
 } // namespace
@@ -32,7 +35,8 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(kClientSize);
     move(kPosition);
 
-    QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), {8, 8}, {889, 185}, this);
+    QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), kBannerGeometry.topLeft(),
+                                         kBannerGeometry.size(), this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
     // The banner's paragraph, for a screen reader. One of its phrases is also a
@@ -45,24 +49,23 @@ TForm1::TForm1(QWidget *parent)
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setFont(look::pixelFont(look::kHeadingPixels));
-    prompt->setGeometry(327, 208, 288, 20);
+    prompt->setGeometry(kPromptGeometry);
 
     // The three buttons share a parent of their own that draws nothing: a
     // screen reader counts a button's place among its parent's children ("1 of 3").
     auto *variants = new QWidget(this);
-    variants->setGeometry(kVariantsPos.x(), kVariantsPos.y(), kVariantSize.width(),
-                          2 * kVariantStep + kVariantSize.height());
-    for (int i = 0; i < 3; ++i) {
+    variants->setGeometry(kFirstVariantGeometry.adjusted(0, 0, 0, (content::kVariantCount - 1) * kVariantStep));
+    for (int i = 0; i < content::kVariantCount; ++i) {
         auto *button = new QRadioButton(look::text(content::ItemBank::variant(i + 1).label), variants);
         button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         button->setFont(look::pixelFont(look::kColumnCaptionPixels));
-        button->setGeometry(QRect(QPoint(0, kVariantStep * i), kVariantSize));
-        m_variants[i] = button;
+        button->setGeometry(QRect(QPoint(0, kVariantStep * i), kFirstVariantGeometry.size()));
+        m_variants[std::size_t(i)] = button;
     }
 
     m_button = new QPushButton(QStringLiteral("Продолжить"), this);
     m_button->setObjectName(QStringLiteral("Button1"));
-    m_button->setGeometry(408, 368, 90, 25);
+    m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
     accessibility::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this,
@@ -83,28 +86,27 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::FormCreate()
 {
-    m_points->clear();
     placeResults();
 }
 
 std::optional<int> TForm1::chosenVariant() const
 {
-    for (int i = 0; i < 3; ++i) {
-        if (m_variants[i]->isChecked())
+    for (int i = 0; i < content::kVariantCount; ++i) {
+        if (m_variants[std::size_t(i)]->isChecked())
             return i + 1;
     }
     return std::nullopt;
 }
 
-void TForm1::setResultTexts(const QString &grade, const QString &points)
+void TForm1::setResultTexts(const logic::ResultText &texts)
 {
-    m_grade->setText(grade);
-    m_points->setText(points);
+    m_grade->setText(QString::fromStdString(texts.grade));
+    m_points->setText(QString::fromStdString(texts.points));
     // A screen reader hears the result once, with the button that has the
     // focus when the window comes back, and again on Tab or Where Am I: the
     // grade label names the whole result and labels the button (the points
     // label is left to the eye, see Accessibility.cpp).
-    m_grade->setAccessibleName(grade + QLatin1Char(' ') + points);
+    m_grade->setAccessibleName(m_grade->text() + QLatin1Char(' ') + m_points->text());
     m_grade->setBuddy(m_button);
     placeResults();
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "ItemBank.h"
+
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QLabel;
 class QPushButton;
 class QRadioButton;
+
+namespace logic {
+struct ResultText;
+}
 
 // The start window: the banner, the choice of a variant, and the result of
 // the last attempt. Closing it ends the program.
@@ -16,9 +23,9 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
-    // The variant whose button is on, 1..3, or none.
+    // The variant whose button is on, 1..kVariantCount, or none.
     std::optional<int> chosenVariant() const;
-    void setResultTexts(const QString &grade, const QString &points);
+    void setResultTexts(const logic::ResultText &texts);
     // Label4, the points text.
     QLabel *pointsLabel() const { return m_points; }
 
@@ -32,7 +39,7 @@ private:
     void FormCreate();
     void placeResults();
 
-    QRadioButton *m_variants[3] = {};
+    std::array<QRadioButton *, content::kVariantCount> m_variants{};
     QPushButton *m_button = nullptr;
     QLabel *m_grade = nullptr;  // Label5
     QLabel *m_points = nullptr; // Label4

@@ -4,22 +4,22 @@
 
 namespace {
 
-const PartOneLayout kLayout = {
-    "Label17",
-    {320, 16},
-    {8, 48},
-    24,
-    88,
-    136,
-    QStringLiteral("Далее"),
-    QRect(320, 2176, 73, 25),
-    {299, 130},
-};
+PartOneLayout partOneLayout()
+{
+    PartOneLayout layout;
+    layout.variantLabelName = "Label17";
+    layout.groupLeft = 24;
+    layout.buttonCaption = QStringLiteral("Далее");
+    layout.buttonLeft = 320;
+    layout.buttonWidth = 73;
+    layout.windowPosition = QPoint(299, 130);
+    return layout;
+}
 
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : PartOnePage(content::ItemBank::variant(1), kLayout, parent)
+    : PartOnePage(content::ItemBank::variant(1), partOneLayout(), parent)
 {
     setObjectName(QStringLiteral("Form2"));
 }

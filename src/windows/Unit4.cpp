@@ -4,22 +4,22 @@
 
 namespace {
 
-const PartOneLayout kLayout = {
-    "Label1",
-    {320, 16},
-    {8, 48},
-    24,
-    88,
-    136,
-    QStringLiteral("Продолжить"),
-    QRect(328, 2176, 75, 25),
-    {326, 47},
-};
+PartOneLayout partOneLayout()
+{
+    PartOneLayout layout;
+    layout.variantLabelName = "Label1";
+    layout.groupLeft = 24;
+    layout.buttonCaption = QStringLiteral("Продолжить");
+    layout.buttonLeft = 328;
+    layout.buttonWidth = 75;
+    layout.windowPosition = QPoint(326, 47);
+    return layout;
+}
 
 } // namespace
 
 TForm4::TForm4(QWidget *parent)
-    : PartOnePage(content::ItemBank::variant(2), kLayout, parent)
+    : PartOnePage(content::ItemBank::variant(2), partOneLayout(), parent)
 {
     setObjectName(QStringLiteral("Form4"));
 }

@@ -4,22 +4,22 @@
 
 namespace {
 
-const PartOneLayout kLayout = {
-    "Label1",
-    {320, 16},
-    {8, 48},
-    32,
-    88,
-    136,
-    QStringLiteral("Продолжить"),
-    QRect(328, 2176, 75, 25),
-    {357, 129},
-};
+PartOneLayout partOneLayout()
+{
+    PartOneLayout layout;
+    layout.variantLabelName = "Label1";
+    layout.groupLeft = 32;
+    layout.buttonCaption = QStringLiteral("Продолжить");
+    layout.buttonLeft = 328;
+    layout.buttonWidth = 75;
+    layout.windowPosition = QPoint(357, 129);
+    return layout;
+}
 
 } // namespace
 
 TForm6::TForm6(QWidget *parent)
-    : PartOnePage(content::ItemBank::variant(3), kLayout, parent)
+    : PartOnePage(content::ItemBank::variant(3), partOneLayout(), parent)
 {
     setObjectName(QStringLiteral("Form6"));
 }

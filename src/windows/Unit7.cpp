@@ -2,8 +2,15 @@
 
 #include "ItemBank.h"
 
+namespace {
+
+constexpr QSize kWindowSize(1270, 650);
+constexpr QPoint kWindowPosition(96, 175);
+
+} // namespace
+
 TForm7::TForm7(QWidget *parent)
-    : PartTwoPage(content::ItemBank::variant(3), QSize(1270, 650), QPoint(96, 175), parent)
+    : PartTwoPage(content::ItemBank::variant(3), kWindowSize, kWindowPosition, parent)
 {
     setObjectName(QStringLiteral("Form7"));
 }

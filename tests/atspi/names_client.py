@@ -9,7 +9,7 @@ program promises a screen reader (the task's heading on a task's first
 control, descriptions named whole from their first line, map fields named by
 their mark and described in words, options not labelled by their group).
 
-Usage: names_client.py PROGRAM [ANSWER_SHEET_HEADER, unused]
+Usage: names_client.py PROGRAM [ANSWER_SHEET, unused]
 Exit code: 0 passed, 1 failed.
 """
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs screen_reader_client.py against the program on a private X server, a
 # private D-Bus session and its own accessibility bus.
-#   run_screen_reader.sh PROGRAM ANSWER_SHEET_HEADER [CLIENT]
+#   run_screen_reader.sh PROGRAM ANSWER_SHEET_JSON [CLIENT]
 # CLIENT is screen_reader_client.py unless another client script is named.
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail

@@ -9,12 +9,14 @@ itself showing, with no pause, as Orca does at each window change. The
 program must stay alive and the start window must post the result that the
 answers earn.
 
-Usage: screen_reader_client.py PROGRAM ANSWER_SHEET_HEADER
+Usage: screen_reader_client.py PROGRAM ANSWER_SHEET_JSON
+
+The answer sheet is the JSON that the build writes from tests/common/AnswerSheet.h.
 Exit code: 0 passed, 1 failed.
 """
 
+import json
 import os
-import re
 import subprocess
 import sys
 import time
@@ -54,24 +56,19 @@ class Failure(Exception):
 
 
 def read_answer_sheet(path):
-    """The keyed positions, capitals and written forms of the three variants."""
-    with open(path, encoding="utf-8") as header:
-        text = header.read()
-    body = text[text.index("kVariants"):]
-    body = re.sub(r"//[^\n]*", "", body)
-    keyed = [[int(n) for n in group.split(",")]
-             for group in re.findall(r"\{\s*(\d+(?:\s*,\s*\d+){%d})\s*\}" % (QUESTION_COUNT - 1), body)]
-    string = r'"(?:[^"\\]|\\.)*"'
-    # Each brace pair holding strings only: the capitals, then the written items.
-    groups = [re.findall(r'"((?:[^"\\]|\\.)*)"', group)
-              for group in re.findall(r"\{\s*(%s(?:\s*,\s*%s)*)\s*,?\s*\}" % (string, string), body)]
-    per_variant = 1 + WRITTEN_COUNT
-    if len(keyed) != 3 or len(groups) != 3 * per_variant:
-        raise Failure("the answer sheet %s does not have the expected shape" % path)
+    """The keyed positions, capitals and written forms of the three variants, by number."""
+    with open(path, encoding="utf-8") as data:
+        variants = json.load(data)["variants"]
     sheet = {}
-    for v in range(3):
-        block = groups[v * per_variant:(v + 1) * per_variant]
-        sheet[v + 1] = dict(keyed=keyed[v], capitals=block[0], written=block[1:])
+    for number, variant in enumerate(variants, start=1):
+        if (len(variant["keyed"]) != QUESTION_COUNT or len(variant["capitals"]) != CAPITAL_COUNT
+                or len(variant["written"]) != WRITTEN_COUNT or not all(variant["written"])):
+            raise Failure("variant %d of the answer sheet %s does not have the expected shape"
+                          % (number, path))
+        sheet[number] = dict(keyed=variant["keyed"], capitals=variant["capitals"],
+                             written=variant["written"])
+    if sorted(sheet) != [1, 2, 3]:
+        raise Failure("the answer sheet %s does not hold three variants" % path)
     return sheet
 
 

@@ -1,6 +1,6 @@
-#include "AnswerSheet.h"
 #include "AttemptFlow.h"
-#include "ItemBank.h"
+#include "KeyedAnswers.h"
+#include "Scoring.h"
 
 #include <QtTest>
 
@@ -8,14 +8,14 @@ using namespace logic;
 
 namespace {
 
-QString name(Window window)
+QString name(AttemptState window)
 {
-    switch (window.kind) {
-    case Window::Kind::Start:
+    switch (window.stage) {
+    case AttemptState::Stage::AtStart:
         return "start";
-    case Window::Kind::PartOne:
+    case AttemptState::Stage::PartOne:
         return QString("one%1").arg(window.variant);
-    case Window::Kind::PartTwo:
+    case AttemptState::Stage::PartTwo:
         return QString("two%1").arg(window.variant);
     }
     return {};
@@ -25,14 +25,6 @@ QString name(Window window)
 // "clear two2", "result Ваша оценка 5 (41 баллов)".
 class RecordingView : public FlowView {
 public:
-    void showWindow(Window window) override { log << "show " + name(window); }
-    void hideWindow(Window window) override { log << "hide " + name(window); }
-    void clearPage(Window page) override { log << "clear " + name(page); }
-    void setResultTexts(const std::string &grade, const std::string &points) override
-    {
-        log << "result " + QString::fromStdString(grade) + " " + QString::fromStdString(points);
-    }
-
     QStringList take()
     {
         QStringList taken = log;
@@ -40,32 +32,31 @@ public:
         return taken;
     }
 
+private:
+    void showWindow(AttemptState window) override { log << "show " + name(window); }
+    void hideWindow(AttemptState window) override { log << "hide " + name(window); }
+    void clearPage(AttemptState page) override { log << "clear " + name(page); }
+    void setResultTexts(const ResultText &texts) override
+    {
+        log << "result " + QString::fromStdString(texts.grade) + " " + QString::fromStdString(texts.points);
+    }
+
     QStringList log;
 };
 
-PartOneAnswers keyedPartOne(int variant, int count = 15)
+PartOneAnswers keyedPartOne(int variant, int right = 15)
 {
-    PartOneAnswers answers;
-    for (int i = 0; i < count; ++i)
-        answers.chosen[std::size_t(i)] = answersheet::variant(variant).keyedPositions[std::size_t(i)] - 1;
-    return answers;
+    return keyed::partOne(variant, right);
 }
 
 PartTwoAnswers keyedPartTwo(int variant, int capitals = 4, int written = 11)
 {
-    PartTwoAnswers answers;
-    const auto &sheet = answersheet::variant(variant);
-    for (int i = 0; i < capitals; ++i)
-        answers.capitals[std::size_t(i)] = sheet.capitals[std::size_t(i)];
-    for (int i = 0; i < written; ++i)
-        answers.written[std::size_t(i)] = sheet.written[std::size_t(i)][0];
-    return answers;
+    return keyed::partTwo(variant, 0, capitals, written);
 }
 
 struct Fixture {
-    content::ItemBank bank;
     RecordingView view;
-    AttemptFlow flow{bank, view};
+    AttemptFlow flow{view};
 };
 
 } // namespace

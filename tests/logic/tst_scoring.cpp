@@ -1,35 +1,10 @@
-#include "AnswerSheet.h"
 #include "ItemBank.h"
+#include "KeyedAnswers.h"
 #include "Scoring.h"
 
 #include <QtTest>
 
 using namespace logic;
-
-namespace {
-
-// Answers that earn every point of a variant, taken from the answer sheet.
-PartOneAnswers keyedPartOne(int variant)
-{
-    PartOneAnswers answers;
-    const auto &sheet = answersheet::variant(variant);
-    for (std::size_t i = 0; i < answers.chosen.size(); ++i)
-        answers.chosen[i] = sheet.keyedPositions[i] - 1;
-    return answers;
-}
-
-PartTwoAnswers keyedPartTwo(int variant, int form = 0)
-{
-    PartTwoAnswers answers;
-    const auto &sheet = answersheet::variant(variant);
-    for (std::size_t i = 0; i < answers.capitals.size(); ++i)
-        answers.capitals[i] = sheet.capitals[i];
-    for (std::size_t i = 0; i < answers.written.size(); ++i)
-        answers.written[i] = sheet.written[i][static_cast<std::size_t>(form)];
-    return answers;
-}
-
-} // namespace
 
 class TestScoring : public QObject {
     Q_OBJECT
@@ -88,8 +63,8 @@ void TestScoring::fullMarks()
     QFETCH(int, variant);
     QFETCH(int, form);
     const auto &content = content::ItemBank::variant(variant);
-    QCOMPARE(ScorePartOne(content, keyedPartOne(variant)), 15);
-    QCOMPARE(ScorePartTwo(content, keyedPartTwo(variant, form)), 26);
+    QCOMPARE(ScorePartOne(content, keyed::partOne(variant)), 15);
+    QCOMPARE(ScorePartTwo(content, keyed::partTwo(variant, form)), 26);
     QCOMPARE(kMaxPartTwoPoints, 26);
     // Nothing answered earns nothing.
     QCOMPARE(ScorePartOne(content, PartOneAnswers{}), 0);

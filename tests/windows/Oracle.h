@@ -4,7 +4,7 @@
 // and from what the test itself put on the pages; the program's own marking
 // is never asked.
 
-#include "AnswerSheet.h"
+#include "KeyedAnswers.h"
 
 #include <QString>
 
@@ -24,6 +24,10 @@ using Chosen = std::array<int, kQuestions>;             // 0-based option, or kN
 using Capitals = std::array<QString, kCapitalRows>;     // what each box shows
 using Written = std::array<QString, kWrittenItems>;     // what each field holds
 
+using keyed::capital;
+using keyed::formCount;
+using keyed::writtenForm;
+
 inline QString prompt()
 {
     return QStringLiteral("Выберите из списка");
@@ -32,23 +36,12 @@ inline QString prompt()
 // 0-based, as the list and the radio groups count.
 inline int keyedOption(int variant, int question)
 {
-    return answersheet::variant(variant).keyedPositions[std::size_t(question)] - 1;
-}
-
-inline QString capital(int variant, int row)
-{
-    return QString::fromUtf8(answersheet::variant(variant).capitals[std::size_t(row)]);
-}
-
-// form 0..2: as listed, all lower case, all upper case (the sheet's order).
-inline QString writtenForm(int variant, int item, int form)
-{
-    return QString::fromUtf8(answersheet::variant(variant).written[std::size_t(item)][std::size_t(form)]);
+    return keyed::sheet(variant).keyedPositions[std::size_t(question)] - 1;
 }
 
 inline bool writtenAccepted(int variant, int item, const QString &text)
 {
-    for (int form = 0; form < 3; ++form) {
+    for (int form = 0; form < formCount(variant, item); ++form) {
         if (text == writtenForm(variant, item, form))
             return true;
     }

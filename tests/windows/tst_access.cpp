@@ -85,9 +85,7 @@ void TestAccess::initTestCase()
 
 void TestAccess::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestAccess::cleanup()
@@ -172,7 +170,7 @@ void TestAccess::mapNameGivesNothingAway()
             read << field(variant, number)->accessibleName();
         const QString spoken = read.join(' ').toLower();
         for (int item = 7; item < 11; ++item) {
-            const QString answer = QString::fromUtf8(answersheet::variant(variant).written[std::size_t(item)][1]);
+            const QString answer = keyed::writtenForm(variant, item, 1);
             QVERIFY2(!spoken.contains(answer.section(' ', 0, 0)), qPrintable(answer));
         }
     }
@@ -225,7 +223,7 @@ void TestAccess::wholeAttemptByKeyboard_data()
 void TestAccess::wholeAttemptByKeyboard()
 {
     QFETCH(int, variant);
-    const answersheet::Variant &sheet = answersheet::variant(variant);
+    const answersheet::Variant &sheet = keyed::sheet(variant);
 
     form(1)->activateWindow();
     // Tab enters the variant buttons; arrows move among them.
@@ -275,9 +273,9 @@ void TestAccess::wholeAttemptByKeyboard()
         key(Qt::Key_Return, "\r");
         QCOMPARE(visibleForms(), QList<int>{two});
     }
-    for (int number = 5; number <= 15; ++number) {
-        tabTo(field(variant, number));
-        typeKeys(QString::fromUtf8(sheet.written[std::size_t(number - 5)][2]));
+    for (int item = 0; item < int(content::kWrittenItemCount); ++item) {
+        tabTo(answerField(variant, item));
+        typeKeys(keyed::writtenForm(variant, item, 2));
         key(Qt::Key_Return, "\r");
     }
     QCOMPARE(visibleForms(), QList<int>{two});

@@ -1,8 +1,6 @@
 #include "AttemptFlow.h"
-#include "Look.h"
 #include "Oracle.h"
-#include "StudentActions.h"
-#include "ExamWindows.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,13 +14,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
 constexpr int kActionTarget = 20000;
-constexpr int kVariants = 3;
+constexpr int kVariants = content::kVariantCount;
 constexpr int kLogTail = 40;
 constexpr const char *kSeedVariable = "GEO_RANDOM_SEED";
 
@@ -78,11 +78,6 @@ struct Model {
     }
 };
 
-QString yoForYe(QString text)
-{
-    return text.replace(QStringLiteral("е"), QStringLiteral("ё")).replace(QStringLiteral("Е"), QStringLiteral("Ё"));
-}
-
 QString stateName(const logic::AttemptFlow::State &state)
 {
     switch (state.stage) {
@@ -112,12 +107,17 @@ private:
     // One student action: runs it, lets the windows settle, checks.
     bool act(const QString &what, const std::function<void()> &action);
     QString problem() const;
+    // The form the model expects to be the one shown, and the flow's state there.
+    int expectedForm() const;
+    logic::AttemptFlow::State expectedState() const;
     QString pageProblem(int v) const;
     QString report(const QString &problem) const;
 
     bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
     double skill();
+    // 0..count-1 in a random order: the order the student takes questions or fields in.
+    std::vector<int> shuffled(int count);
 
     bool session();
     bool attempt(bool freshStart);
@@ -136,14 +136,14 @@ private:
     // Looks up every window and control by its objectName, once a session.
     bool findControls();
     QWidget *form(int number) const { return m_forms[std::size_t(number)]; }
-    QWidget *partOne(int v) const { return form(2 * v); }
-    QWidget *partTwo(int v) const { return form(2 * v + 1); }
+    QWidget *partOne(int v) const { return form(keyed::partOneForm(v)); }
+    QWidget *partTwo(int v) const { return form(keyed::partTwoForm(v)); }
     QRadioButton *option(int v, int question, int index) const;
     QComboBox *box(int v, int row) const;
     QLineEdit *edit(int v, int item) const;
     QString &modelText(int v, int field);
 
-    std::array<QWidget *, 2 * kVariants + 2> m_forms{};
+    std::array<QWidget *, keyed::kFormCount + 1> m_forms{}; // by number, 1-based
     std::array<std::array<std::array<QRadioButton *, oracle::kOptions>, oracle::kQuestions>, kVariants> m_options{};
     std::array<std::array<QComboBox *, oracle::kCapitalRows>, kVariants> m_boxes{};
     std::array<std::array<QLineEdit *, oracle::kWrittenItems>, kVariants> m_edits{};
@@ -159,7 +159,7 @@ private:
 
 void TestRandom::initTestCase()
 {
-    student::quietPlatformNotes();
+    driver::quietPlatformNotes();
     look::applyDefaultFont(*qApp);
     bool given = false;
     m_seed = qEnvironmentVariable(kSeedVariable).toULongLong(&given);
@@ -172,8 +172,14 @@ void TestRandom::initTestCase()
 void TestRandom::randomAttemptsAgreeWithTheOracle()
 {
     while (m_actions < kActionTarget) {
-        if (!session())
-            QFAIL(qPrintable(report(m_problem)));
+        if (session())
+            continue;
+        // A driver step that failed has said so already; this says where.
+        if (QTest::currentTestFailed()) {
+            qWarning("%s", qPrintable(report(m_problem)));
+            return;
+        }
+        QFAIL(qPrintable(report(m_problem)));
     }
     QString grades;
     for (const auto &[grade, count] : m_grades)
@@ -229,6 +235,14 @@ double TestRandom::skill()
     return std::uniform_real_distribution<double>(0.3, 0.9)(m_rng);
 }
 
+std::vector<int> TestRandom::shuffled(int count)
+{
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), m_rng);
+    return order;
+}
+
 bool TestRandom::attempt(bool freshStart)
 {
     QWidget *start = form(1);
@@ -263,7 +277,7 @@ bool TestRandom::chooseVariant(int v)
 {
     QWidget *start = form(1);
     const auto radio = [start](int n) {
-        return student::control<QRadioButton>(start, QStringLiteral("RadioButton%1").arg(n));
+        return driver::control<QRadioButton>(start, QStringLiteral("RadioButton%1").arg(n));
     };
     const auto chosen = [this, v] { m_model.startChoice = v; };
     const std::optional<int> was = m_model.startChoice;
@@ -284,7 +298,7 @@ bool TestRandom::chooseVariant(int v)
     }
     if (chance(0.5)) {
         return act(QStringLiteral("start: click variant %1").arg(v), [&] {
-            student::click(radio(v));
+            driver::click(radio(v));
             chosen();
         });
     }
@@ -300,11 +314,11 @@ bool TestRandom::chooseVariant(int v)
 // holds it.
 bool TestRandom::pressButton(QWidget *window, const QString &what)
 {
-    auto *button = student::control<QPushButton>(window, QStringLiteral("Button1"));
+    auto *button = driver::control<QPushButton>(window, QStringLiteral("Button1"));
     const bool mouse = chance(0.5);
     return act(what + (mouse ? QStringLiteral(" (click)") : QStringLiteral(" (space)")), [&] {
         if (mouse) {
-            student::click(button);
+            driver::click(button);
         } else {
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Space);
@@ -341,9 +355,9 @@ bool TestRandom::pressButton(QWidget *window, const QString &what)
 bool TestRandom::closePage(QWidget *page, bool &abandoned)
 {
     const bool yes = chance(kCloseConfirmed);
-    student::CloseQuestion question;
+    driver::CloseQuestion question;
     if (!act(QStringLiteral("close %1, answer %2").arg(page->objectName(), yes ? "Да" : "Нет"), [&] {
-            question = student::closeAndAnswer(page, yes ? QStringLiteral("Да") : QStringLiteral("Нет"));
+            question = driver::closeAndAnswer(page, yes ? QStringLiteral("Да") : QStringLiteral("Нет"));
             if (yes) {
                 m_model.clearPartOne(m_model.variant);
                 m_model.clearPartTwo(m_model.variant);
@@ -374,11 +388,7 @@ bool TestRandom::closePage(QWidget *page, bool &abandoned)
 
 bool TestRandom::answerPartOne(int v, double p, bool &abandoned)
 {
-    std::array<int, oracle::kQuestions> order;
-    for (int q = 0; q < oracle::kQuestions; ++q)
-        order[std::size_t(q)] = q;
-    std::shuffle(order.begin(), order.end(), m_rng);
-    for (int q : order) {
+    for (int q : shuffled(oracle::kQuestions)) {
         if (chance(kClosePage)) {
             if (!closePage(partOne(v), abandoned))
                 return false;
@@ -425,7 +435,7 @@ bool TestRandom::setOption(int v, int question, int target)
     return act(where + (mouse ? QStringLiteral("click") : QStringLiteral("space on")) + QStringLiteral(" option %1").arg(target + 1), [&] {
         QRadioButton *button = option(v, question, target);
         if (mouse) {
-            student::clickOption(button);
+            driver::click(button);
         } else {
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Space);
@@ -436,12 +446,7 @@ bool TestRandom::setOption(int v, int question, int target)
 
 bool TestRandom::answerPartTwo(int v, double p, bool &abandoned)
 {
-    constexpr int kFields = oracle::kCapitalRows + oracle::kWrittenItems;
-    std::array<int, kFields> order;
-    for (int f = 0; f < kFields; ++f)
-        order[std::size_t(f)] = f;
-    std::shuffle(order.begin(), order.end(), m_rng);
-    for (int f : order) {
+    for (int f : shuffled(oracle::kCapitalRows + oracle::kWrittenItems)) {
         if (chance(kClosePage)) {
             if (!closePage(partTwo(v), abandoned))
                 return false;
@@ -470,7 +475,8 @@ QString TestRandom::rightText(int v, int field)
 {
     if (field < oracle::kCapitalRows)
         return oracle::capital(v, field);
-    return oracle::writtenForm(v, field - oracle::kCapitalRows, pick(3));
+    const int item = field - oracle::kCapitalRows;
+    return oracle::writtenForm(v, item, pick(oracle::formCount(v, item)));
 }
 
 // Near misses, mostly: what a student who almost knows writes.
@@ -479,8 +485,8 @@ QString TestRandom::wrongText(int v, int field)
     const QString right = rightText(v, field);
     QStringList misses = {right + QLatin1Char(' '), QLatin1Char(' ') + right, right.chopped(1),
                           right + QStringLiteral("а"), right.toLower() + QStringLiteral("ь")};
-    if (yoForYe(right) != right)
-        misses << yoForYe(right);
+    if (keyed::yoForYe(right) != right)
+        misses << keyed::yoForYe(right);
     if (field < oracle::kCapitalRows) {
         misses << right.toLower() << oracle::capital(v, (field + 1 + pick(oracle::kCapitalRows - 1)) % oracle::kCapitalRows);
     } else {
@@ -517,29 +523,29 @@ bool TestRandom::editField(int v, int field)
     case 0:
         return act(where + QStringLiteral("type \"%1\" at the end").arg(piece), [&] {
             target->setFocus();
-            student::toEnd(target);
-            student::typeText(target, piece);
+            driver::toEnd(target);
+            driver::typeText(target, piece);
             text += piece;
         });
     case 1:
         return act(where + QStringLiteral("backspace at the end"), [&] {
             target->setFocus();
-            student::toEnd(target);
+            driver::toEnd(target);
             QTest::keyClick(target, Qt::Key_Backspace);
             text.chop(1);
         });
     case 2:
         return act(where + QStringLiteral("select all, delete"), [&] {
             target->setFocus();
-            student::selectAll(target);
+            driver::selectAll(target);
             QTest::keyClick(target, Qt::Key_Delete);
             text.clear();
         });
     default:
         return act(where + QStringLiteral("paste \"%1\" at the end").arg(piece), [&] {
             target->setFocus();
-            student::toEnd(target);
-            student::paste(target, piece);
+            driver::toEnd(target);
+            driver::paste(target, piece);
             text += piece;
         });
     }
@@ -557,7 +563,7 @@ bool TestRandom::setField(int v, int field, const QString &text)
             switch (pick(4)) {
             case 0:
                 return act(where + QStringLiteral("choose row %1 with the mouse").arg(row + 1), [&] {
-                    student::chooseWithMouse(capitals, row);
+                    driver::chooseRow(capitals, row);
                     done();
                 });
             case 1:
@@ -590,8 +596,8 @@ bool TestRandom::setField(int v, int field, const QString &text)
         }
         if (model == oracle::prompt() && chance(0.5)) {
             return act(where + QStringLiteral("click into the prompt, type \"%1\"").arg(text), [&] {
-                student::clickInto(capitals->lineEdit());
-                student::typeText(capitals, text);
+                driver::click(capitals->lineEdit());
+                driver::typeText(capitals, text);
                 done();
             });
         }
@@ -601,40 +607,40 @@ bool TestRandom::setField(int v, int field, const QString &text)
     QLineEdit *line = field < oracle::kCapitalRows ? box(v, field)->lineEdit() : edit(v, field - oracle::kCapitalRows);
     if (chance(0.5)) {
         return act(where + QStringLiteral("click, select all, type \"%1\"").arg(text), [&] {
-            student::clickInto(line);
-            student::selectAll(target);
-            student::typeText(target, text);
+            driver::click(line);
+            driver::selectAll(target);
+            driver::typeText(target, text);
             done();
         });
     }
     return act(where + QStringLiteral("select all, paste \"%1\"").arg(text), [&] {
         target->setFocus();
-        student::selectAll(target);
-        student::paste(target, text);
+        driver::selectAll(target);
+        driver::paste(target, text);
         done();
     });
 }
 
 bool TestRandom::findControls()
 {
-    for (int n = 1; n <= 2 * kVariants + 1; ++n) {
-        m_forms[std::size_t(n)] = student::window(QStringLiteral("Form%1").arg(n));
+    for (int n = keyed::kStartForm; n <= keyed::kFormCount; ++n) {
+        m_forms[std::size_t(n)] = driver::form(n);
         if (!m_forms[std::size_t(n)])
             return false;
     }
     for (int v = 1; v <= kVariants; ++v) {
         const std::size_t i = std::size_t(v - 1);
         for (int q = 0; q < oracle::kQuestions; ++q) {
-            auto *group = student::control<QWidget>(partOne(v), QStringLiteral("RadioGroup%1").arg(q + 1));
+            auto *group = driver::control<QWidget>(partOne(v), QStringLiteral("RadioGroup%1").arg(q + 1));
             const QList<QRadioButton *> options = group ? group->findChildren<QRadioButton *>() : QList<QRadioButton *>();
             if (options.size() != oracle::kOptions)
                 return false;
             std::copy(options.begin(), options.end(), m_options[i][std::size_t(q)].begin());
         }
         for (int row = 0; row < oracle::kCapitalRows; ++row)
-            m_boxes[i][std::size_t(row)] = student::control<QComboBox>(partTwo(v), QStringLiteral("ComboBox%1").arg(row + 1));
+            m_boxes[i][std::size_t(row)] = driver::control<QComboBox>(partTwo(v), QStringLiteral("ComboBox%1").arg(row + 1));
         for (int item = 0; item < oracle::kWrittenItems; ++item)
-            m_edits[i][std::size_t(item)] = student::control<QLineEdit>(partTwo(v), QStringLiteral("Edit%1").arg(item + 5));
+            m_edits[i][std::size_t(item)] = driver::control<QLineEdit>(partTwo(v), keyed::editName(item));
         if (std::count(m_boxes[i].begin(), m_boxes[i].end(), nullptr) || std::count(m_edits[i].begin(), m_edits[i].end(), nullptr))
             return false;
     }
@@ -663,28 +669,56 @@ bool TestRandom::act(const QString &what, const std::function<void()> &action)
         m_log.removeFirst();
     action();
     QCoreApplication::processEvents();
+    // Under a window manager a window shown becomes active a moment later;
+    // the student's next keys wait for it, as a student's eyes do.
+    // If it never does, the keys that follow show it.
+    if (QWidget *shown = form(expectedForm()); shown->isVisible() && !shown->isActiveWindow())
+        static_cast<void>(QTest::qWaitForWindowActive(shown));
     ++m_actions;
+    if (QTest::currentTestFailed()) {
+        m_problem = QStringLiteral("the step \"%1\" failed").arg(what);
+        return false;
+    }
     m_problem = problem();
     return m_problem.isEmpty();
+}
+
+int TestRandom::expectedForm() const
+{
+    switch (m_model.where) {
+    case Where::PartOne:
+        return keyed::partOneForm(m_model.variant);
+    case Where::PartTwo:
+        return keyed::partTwoForm(m_model.variant);
+    case Where::Start:
+        break;
+    }
+    return keyed::kStartForm;
+}
+
+logic::AttemptFlow::State TestRandom::expectedState() const
+{
+    switch (m_model.where) {
+    case Where::PartOne:
+        return logic::AttemptFlow::State::partOne(m_model.variant);
+    case Where::PartTwo:
+        return logic::AttemptFlow::State::partTwo(m_model.variant);
+    case Where::Start:
+        break;
+    }
+    return logic::AttemptFlow::State::atStart();
 }
 
 // What differs between the windows and the model; empty when they agree.
 QString TestRandom::problem() const
 {
     QStringList visible;
-    for (int n = 1; n <= 2 * kVariants + 1; ++n) {
+    for (int n = keyed::kStartForm; n <= keyed::kFormCount; ++n) {
         if (form(n)->isVisible())
             visible << form(n)->objectName();
     }
-    int expectedForm = 1;
-    logic::AttemptFlow::State expectedState;
-    if (m_model.where == Where::PartOne) {
-        expectedForm = 2 * m_model.variant;
-        expectedState = {logic::AttemptFlow::Stage::PartOne, m_model.variant};
-    } else if (m_model.where == Where::PartTwo) {
-        expectedForm = 2 * m_model.variant + 1;
-        expectedState = {logic::AttemptFlow::Stage::PartTwo, m_model.variant};
-    }
+    const int expectedForm = this->expectedForm();
+    const logic::AttemptFlow::State expectedState = this->expectedState();
     if (visible != QStringList{QStringLiteral("Form%1").arg(expectedForm)})
         return QStringLiteral("visible: %1; expected Form%2 alone").arg(visible.join(QLatin1Char(' '))).arg(expectedForm);
     const logic::AttemptFlow::State state = m_windows->flow().state();
@@ -692,14 +726,14 @@ QString TestRandom::problem() const
         return QStringLiteral("the flow is at %1, the test at %2").arg(stateName(state), stateName(expectedState));
 
     QWidget *start = form(1);
-    const QString grade = student::control<QLabel>(start, QStringLiteral("Label5"))->text();
-    const QString points = student::control<QLabel>(start, QStringLiteral("Label4"))->text();
+    const QString grade = driver::control<QLabel>(start, QStringLiteral("Label5"))->text();
+    const QString points = driver::control<QLabel>(start, QStringLiteral("Label4"))->text();
     if (grade != m_model.grade || points != m_model.points) {
         return QStringLiteral("posted \"%1\" \"%2\", expected \"%3\" \"%4\"")
             .arg(grade, points, m_model.grade, m_model.points);
     }
     for (int n = 1; n <= kVariants; ++n) {
-        const bool on = student::control<QRadioButton>(start, QStringLiteral("RadioButton%1").arg(n))->isChecked();
+        const bool on = driver::control<QRadioButton>(start, QStringLiteral("RadioButton%1").arg(n))->isChecked();
         if (on != (m_model.startChoice == n))
             return QStringLiteral("RadioButton%1 is %2").arg(n).arg(on ? "on" : "off");
     }
@@ -714,23 +748,23 @@ QString TestRandom::pageProblem(int v) const
         for (int o = 0; o < oracle::kOptions; ++o) {
             const bool on = option(v, q, o)->isChecked();
             if (on != (m.chosenOf(v)[std::size_t(q)] == o))
-                return QStringLiteral("Form%1, question %2, option %3 is %4").arg(2 * v).arg(q + 1).arg(o + 1).arg(on ? "on" : "off");
+                return QStringLiteral("%1, question %2, option %3 is %4").arg(partOne(v)->objectName()).arg(q + 1).arg(o + 1).arg(on ? "on" : "off");
         }
     }
     for (int row = 0; row < oracle::kCapitalRows; ++row) {
         const QString shown = box(v, row)->currentText();
         if (shown != m.capitalsOf(v)[std::size_t(row)])
-            return QStringLiteral("Form%1, ComboBox%2 shows \"%3\", expected \"%4\"").arg(2 * v + 1).arg(row + 1).arg(shown, m.capitalsOf(v)[std::size_t(row)]);
+            return QStringLiteral("%1, ComboBox%2 shows \"%3\", expected \"%4\"").arg(partTwo(v)->objectName()).arg(row + 1).arg(shown, m.capitalsOf(v)[std::size_t(row)]);
     }
     for (int item = 0; item < oracle::kWrittenItems; ++item) {
         const QString held = edit(v, item)->text();
         if (held != m.writtenOf(v)[std::size_t(item)])
-            return QStringLiteral("Form%1, Edit%2 holds \"%3\", expected \"%4\"").arg(2 * v + 1).arg(item + 5).arg(held, m.writtenOf(v)[std::size_t(item)]);
+            return QStringLiteral("%1, %2 holds \"%3\", expected \"%4\"").arg(partTwo(v)->objectName(), keyed::editName(item)).arg(held, m.writtenOf(v)[std::size_t(item)]);
     }
     if (m_model.where == Where::Start || m_model.variant != v) {
         for (int row = 0; row < oracle::kCapitalRows; ++row) {
             if (box(v, row)->currentIndex() != -1)
-                return QStringLiteral("Form%1, ComboBox%2 still has a row chosen").arg(2 * v + 1).arg(row + 1);
+                return QStringLiteral("%1, ComboBox%2 still has a row chosen").arg(partTwo(v)->objectName()).arg(row + 1);
         }
     }
     return {};

@@ -5,11 +5,13 @@
 #include "Unit1.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <array>
 #include <memory>
+#include <type_traits>
 
 using namespace driver;
 
@@ -23,6 +25,16 @@ struct PartTwoPlan {
     QStringList texts;          // eleven entries, Edit5 to Edit15
 };
 
+// Only the flow shows, hides and clears the windows: nothing else can reach
+// the windows' side of the flow, nor call its requests.
+template<typename T, typename = void>
+struct CanShowWindow : std::false_type {};
+template<typename T>
+struct CanShowWindow<T, std::void_t<decltype(std::declval<T &>().showWindow(logic::AttemptState{}))>>
+    : std::true_type {};
+static_assert(!std::is_convertible_v<ExamWindows *, logic::FlowView *>);
+static_assert(!CanShowWindow<ExamWindows>::value && !CanShowWindow<logic::FlowView>::value);
+
 } // namespace
 
 Q_DECLARE_METATYPE(PartTwoPlan)
@@ -32,18 +44,49 @@ namespace {
 QStringList keyedTexts(int variant)
 {
     QStringList texts;
-    for (const auto &forms : answersheet::variant(variant).written)
-        texts << QString::fromUtf8(forms[0]);
+    for (int item = 0; item < int(content::kWrittenItemCount); ++item)
+        texts << keyed::writtenForm(variant, item, 0);
     return texts;
 }
 
 QStringList keyedCapitals(int variant)
 {
     QStringList capitals;
-    for (const char *capital : answersheet::variant(variant).capitals)
-        capitals << QString::fromUtf8(capital);
+    for (int row = 0; row < int(content::kCapitalRowCount); ++row)
+        capitals << keyed::capital(variant, row);
     return capitals;
 }
+
+// Writes down the top-level widgets in the order they first receive an
+// event; each window gets its first one (its title) while it is built.
+class CreationOrder : public QObject {
+public:
+    CreationOrder() { qApp->installEventFilter(this); }
+    ~CreationOrder() override { qApp->removeEventFilter(this); }
+
+    // The names of those that are forms, in that order.
+    QStringList forms() const
+    {
+        QStringList names;
+        for (const QPointer<QWidget> &window : m_windows) {
+            if (window && window->objectName().startsWith(QLatin1String("Form")))
+                names << window->objectName();
+        }
+        return names;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWindow() && !m_windows.contains(widget))
+            m_windows << widget;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QPointer<QWidget>> m_windows;
+};
 
 void verifyOneVisible(int expected)
 {
@@ -76,7 +119,7 @@ void takeAttempt(int variant, const QList<int> &positions, const PartTwoPlan &pl
     }
     for (int i = 0; i < plan.texts.size(); ++i) {
         if (!plan.texts[i].isEmpty())
-            typeInto(field(variant, 5 + i), plan.texts[i]);
+            typeInto(answerField(variant, i), plan.texts[i]);
     }
     pressButton(partTwoForm(variant));
     verifyOneVisible(1);
@@ -84,8 +127,8 @@ void takeAttempt(int variant, const QList<int> &positions, const PartTwoPlan &pl
 
 QList<int> keyedPositions(int variant)
 {
-    const auto &keyed = answersheet::variant(variant).keyedPositions;
-    return QList<int>(keyed.begin(), keyed.end());
+    const auto &positions = keyed::sheet(variant).keyedPositions;
+    return QList<int>(positions.begin(), positions.end());
 }
 
 // Nothing chosen on part one (built from a range: Qt 5's QList has no (count, value) constructor).
@@ -109,8 +152,8 @@ void verifyPagesClean(int variant)
         QVERIFY2(box->currentText().isEmpty() || box->currentText() == prompt,
                  qPrintable(box->currentText()));
     }
-    for (int number = 5; number <= 15; ++number)
-        QVERIFY(field(variant, number)->text().isEmpty());
+    for (int item = 0; item < int(content::kWrittenItemCount); ++item)
+        QVERIFY(answerField(variant, item)->text().isEmpty());
 }
 
 } // namespace
@@ -124,6 +167,7 @@ private slots:
     void cleanup();
 
     void startsWithTheStartWindowAlone();
+    void everyWindowCarriesTheGlobe();
     void fullAttempt_data();
     void fullAttempt();
     void continueWithoutVariantChangesNothing();
@@ -153,9 +197,7 @@ void TestWindowsOnScreen::initTestCase()
 
 void TestWindowsOnScreen::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestWindowsOnScreen::cleanup()
@@ -169,15 +211,34 @@ void TestWindowsOnScreen::startsWithTheStartWindowAlone()
     for (int variant = 1; variant <= 3; ++variant)
         QVERIFY(!control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->isChecked());
     QCOMPARE(resultLine(), QStringLiteral(" "));
-    // Created in order, Form1 first.
-    QStringList order;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName().startsWith(QLatin1String("Form")))
-            order << widget->objectName();
-    }
-    order.sort();
-    QCOMPARE(order, QStringList({"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"}));
     QCOMPARE(QString(form(4)->metaObject()->className()), QStringLiteral("TForm4"));
+
+    // Created in their order, Form1 first, whether the pages come at once or
+    // after the first paint.
+    m_windows.reset();
+    for (ExamWindows::Pages pages : {ExamWindows::Pages::AtOnce, ExamWindows::Pages::AfterFirstPaint}) {
+        CreationOrder order;
+        ExamWindows windows(pages);
+        windows.start();
+        QTRY_VERIFY(windows.pagesCreated());
+        QCOMPARE(order.forms(), QStringList({"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"}));
+    }
+}
+
+// What a teacher sees in the task bar, as the menu entry shows it; the
+// question a page asks carries it too.
+void TestWindowsOnScreen::everyWindowCarriesTheGlobe()
+{
+    const QImage globe = QPixmap(QStringLiteral(":/assets/icon-48.png")).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!globe.isNull());
+    for (int number = keyed::kStartForm; number <= keyed::kFormCount; ++number) {
+        const QIcon icon = form(number)->windowIcon();
+        QVERIFY2(icon.availableSizes().contains(QSize(48, 48)), qPrintable(form(number)->objectName()));
+        QVERIFY2(icon.availableSizes().contains(QSize(256, 256)), qPrintable(form(number)->objectName()));
+        QCOMPARE(icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32), globe);
+    }
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::NoButton, form(3));
+    QCOMPARE(question.windowIcon().availableSizes(), form(3)->windowIcon().availableSizes());
 }
 
 void TestWindowsOnScreen::fullAttempt_data()
@@ -296,16 +357,17 @@ void TestWindowsOnScreen::closingAPage()
         typeInto(field(3, 5), "Самоопределение");
     }
 
-    answerNextQuestion("Нет");
-    QVERIFY(!form(page)->close());
+    const CloseQuestion kept = closeAndAnswer(form(page), "Нет");
+    QVERIFY(kept.asked && kept.answered);
+    QVERIFY(!kept.closed);
     verifyOneVisible(page);
     if (inPartTwo)
         QCOMPARE(field(3, 5)->text(), QStringLiteral("Самоопределение"));
     else
         QVERIFY(control<QWidget>(page, "RadioGroup1")->findChildren<QRadioButton *>()[3]->isChecked());
 
-    answerNextQuestion("Да");
-    form(page)->close();
+    const CloseQuestion ended = closeAndAnswer(form(page), "Да");
+    QVERIFY(ended.asked && ended.answered);
     verifyOneVisible(1);
     QCOMPARE(resultLine(), QStringLiteral(" "));
     verifyPagesClean(3);
@@ -372,9 +434,9 @@ void TestWindowsOnScreen::geometryAndText_data()
     QTest::addRow("variant 3 group left") << 6 << "RadioGroup15" << "x" << QVariant(32);
     QTest::addRow("group caption") << 4 << "RadioGroup2" << "title"
         << QVariant("2. Какое примерно количество стран в современном мире?");
-    QTest::addRow("next") << 2 << "Button1" << "text" << QVariant("Далее");
-    QTest::addRow("next size") << 2 << "Button1" << "size" << QVariant(QSize(73, 25));
-    QTest::addRow("continue size") << 6 << "Button1" << "size" << QVariant(QSize(75, 25));
+    QTest::addRow("next text") << 2 << "Button1" << "text" << QVariant("Далее");
+    QTest::addRow("next") << 2 << "Button1" << "geometry" << QVariant(QRect(320, 2176, 73, 25));
+    QTest::addRow("continue below the last question") << 6 << "Button1" << "geometry" << QVariant(QRect(328, 2176, 75, 25));
     QTest::addRow("default font") << 2 << "RadioGroup3" << "pixelSize" << QVariant(11);
 
     QTest::addRow("capital box") << 3 << "ComboBox4" << "size" << QVariant(QSize(145, 21));
