@@ -64,6 +64,8 @@ void AttemptFlow::AbandonAttempt(int variant)
                                                         : Window::partTwo(variant);
     m_view.clearPage(Window::partOne(variant));
     m_view.clearPage(Window::partTwo(variant));
+    // The start window must not show an earlier student's result as if it were this one's.
+    m_view.setResultTexts({}, {});
     scoresOf(variant) = VariantScores{};
     m_state = {Stage::AtStart, 0};
     switchWindows(page, Window::start());
