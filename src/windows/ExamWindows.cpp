@@ -118,6 +118,7 @@ QWidget *ExamWindows::widgetFor(Window window)
 void ExamWindows::showWindow(Window window)
 {
     QWidget *widget = widgetFor(window);
+    m_keyGuard.windowReplaced();
     widget->show();
     widget->raise();
     widget->activateWindow();

@@ -2,6 +2,7 @@
 
 #include "AttemptFlow.h"
 #include "ItemBank.h"
+#include "KeyGuard.h"
 
 #include <QObject>
 
@@ -40,6 +41,8 @@ public:
     QWidget *widgetFor(logic::Window window);
 
     const logic::AttemptFlow &flow() const { return m_flow; }
+    // Off (0) unless set: the program sets KeyGuard::studentGuardTime().
+    KeyGuard &keyGuard() { return m_keyGuard; }
 
     void showWindow(logic::Window window) override;
     void hideWindow(logic::Window window) override;
@@ -50,6 +53,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    KeyGuard m_keyGuard; // first in, last out: it watches every window
     content::ItemBank m_bank;
     std::unique_ptr<TForm1> m_start;
     std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;

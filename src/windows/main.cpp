@@ -31,8 +31,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication application(argc, argv);
-    look::applyDefaultFont(application);
+    look::setUpApplication(application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
     windows.start();
     return application.exec();
 }
