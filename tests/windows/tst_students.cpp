@@ -7,7 +7,9 @@
 #include "ExamPage.h"
 #include "KeyGuard.h"
 
+#include <QClipboard>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -154,6 +156,10 @@ private slots:
     void keyHeldAcrossASwitch();
     void secondClickOnASwitchingButton_data();
     void secondClickOnASwitchingButton();
+    // Under a real X server only (ctest -R students_x11).
+    void copiedTextIsForgotten();
+    void doubleSpaceWithRealKeys_data();
+    void doubleSpaceWithRealKeys();
 
 private:
     std::unique_ptr<ExamWindows> m_windows;
@@ -510,6 +516,97 @@ void TestStudents::secondClickOnASwitchingButton()
         waitPastTheGuard();
     click(option(1, 3, 0));
     QCOMPARE(option(1, 3, 0)->isChecked(), pause);
+}
+
+namespace {
+
+bool onX()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+} // namespace
+
+// What a student selects goes to the X primary selection, which a middle click
+// pastes anywhere; what he copies goes to the clipboard. Neither outlives his
+// attempt.
+void TestStudents::copiedTextIsForgotten()
+{
+    if (!onX())
+        QSKIP("needs an X server: run as students_x11");
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QVERIFY(clipboard->supportsSelection());
+
+    const QString copied = QString::fromUtf8(answersheet::variant(1).written[0][0]);
+    const QString selected = QString::fromUtf8(answersheet::variant(1).written[1][0]);
+    toPartTwo(1);
+    QVERIFY(QTest::qWaitForWindowActive(form(3)));
+    typeInto(field(1, 5), copied);
+    QTest::keyClick(field(1, 5), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field(1, 5), Qt::Key_C, Qt::ControlModifier);
+    typeInto(field(1, 6), selected);
+    QTest::keyClick(field(1, 6), Qt::Key_Home, Qt::ShiftModifier);
+    QTRY_COMPARE(clipboard->text(QClipboard::Clipboard), copied);
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), selected);
+
+    pressButton(3);
+    QCOMPARE(visibleForms(), QList<int>{1});
+    QTRY_VERIFY(!clipboard->ownsSelection() && !clipboard->ownsClipboard());
+    QVERIFY(clipboard->text(QClipboard::Selection).isEmpty());
+    QVERIFY(clipboard->text(QClipboard::Clipboard).isEmpty());
+
+    // The next student's middle click and Ctrl+V paste nothing.
+    pressButton(1);
+    pressButton(2);
+    QVERIFY(QTest::qWaitForWindowActive(form(3)));
+    QTest::mouseClick(field(1, 7), Qt::MiddleButton, {}, QPoint(10, field(1, 7)->height() / 2));
+    field(1, 8)->setFocus();
+    QTest::keyClick(field(1, 8), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field(1, 7)->text(), QString());
+    QCOMPARE(field(1, 8)->text(), QString());
+}
+
+void TestStudents::doubleSpaceWithRealKeys_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addRow("Продолжить") << 1;
+    QTest::addRow("Готово") << 3;
+}
+
+// Two Space presses 120 ms apart from the X server's own keyboard (xdotool),
+// with the program running as it does on a lab computer.
+void TestStudents::doubleSpaceWithRealKeys()
+{
+    QFETCH(int, button);
+    if (!onX())
+        QSKIP("needs an X server: run as students_x11");
+    chooseVariant(1);
+    if (button == 3) {
+        pressButton(1);
+        pressButton(2);
+    }
+    QVERIFY(QTest::qWaitForWindowActive(form(button)));
+    m_windows->keyGuard().setGuardTime(guardTime());
+    waitPastTheGuard();
+    control(button, "Button1")->setFocus();
+    QCOMPARE(focused(), control(button, "Button1"));
+
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {"key", "--delay", "120", "space", "space"});
+    QVERIFY2(xdotool.waitForStarted(), "xdotool is not installed");
+    // The keys arrive while the test waits, as they would from a keyboard.
+    QTRY_VERIFY(xdotool.state() == QProcess::NotRunning);
+    QCOMPARE(xdotool.exitCode(), 0);
+    QTest::qWait(200);
+
+    if (button == 1) {
+        QCOMPARE(visibleForms(), QList<int>{2});
+        QVERIFY(!option(1, 1, 0)->isChecked());
+    } else {
+        QCOMPARE(visibleForms(), QList<int>{1});
+        QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
+        QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+    }
 }
 
 QTEST_MAIN(TestStudents)
