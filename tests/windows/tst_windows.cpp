@@ -470,22 +470,6 @@ void TestWindowsOnScreen::nothingIsCutOrOverlapping()
                 verifyProgramFont(option, option->text(), option->text());
             }
         }
-        if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
-            // The text, where the style puts it: right of the indicator.
-            QStyleOptionButton option;
-            option.initFrom(radio);
-            option.text = radio->text();
-            const QRect text = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
-            const int needed = radio->fontMetrics().horizontalAdvance(radio->text());
-            QVERIFY2(needed <= text.width(), qPrintable(name + QStringLiteral(": %1 of %2").arg(needed).arg(text.width())));
-            verifyProgramFont(radio, radio->text(), name);
-        }
-        if (auto *button = qobject_cast<QPushButton *>(widget)) {
-            // The text and a few pixels of the frame on either side.
-            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
-            QVERIFY2(needed <= button->width(), qPrintable(name));
-            verifyProgramFont(button, button->text(), name);
-        }
         if (auto *box = qobject_cast<QComboBox *>(widget)) {
             for (int i = 0; i < box->count(); ++i)
                 verifyProgramFont(box, box->itemText(i), name);
@@ -495,6 +479,27 @@ void TestWindowsOnScreen::nothingIsCutOrOverlapping()
                      qPrintable(name + " / " + other->objectName() + " " + other->property("text").toString()));
         }
         placed << widget;
+    }
+    // Buttons, wherever they stand: the variant buttons, the pages' buttons
+    // (the options of a question are checked with their group above).
+    for (QAbstractButton *button : surface->findChildren<QAbstractButton *>()) {
+        const QString name = button->objectName() + " " + button->text();
+        if (auto *radio = qobject_cast<QRadioButton *>(button)) {
+            if (qobject_cast<QGroupBox *>(radio->parentWidget()))
+                continue;
+            // The text, where the style puts it: right of the indicator.
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            option.text = radio->text();
+            const QRect text = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+            const int needed = radio->fontMetrics().horizontalAdvance(radio->text());
+            QVERIFY2(needed <= text.width(), qPrintable(name + QStringLiteral(": %1 of %2").arg(needed).arg(text.width())));
+        } else {
+            // The text and a few pixels of the frame on either side.
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+            QVERIFY2(needed <= button->width(), qPrintable(name));
+        }
+        verifyProgramFont(button, button->text(), name);
     }
     window->hide();
 }
