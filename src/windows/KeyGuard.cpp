@@ -70,7 +70,7 @@ void KeyGuard::windowReplaced()
     const qint64 now = m_clock.elapsed();
     m_guardUntil = std::max(m_guardUntil, now + m_guardTime);
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
-        if (it->down && now - it->lastSeen <= kSilentKeyMs && !isModifier(int(it.key())))
+        if (it->down && now - it->lastSeen <= kSilentKeyMs && !it->modifier)
             m_heldAtChange.insert(it.key());
     }
 }
@@ -110,6 +110,7 @@ bool KeyGuard::keyPasses(QWidget *receiver, QKeyEvent *event)
         return event->isAutoRepeat() ? state.down && state.window == window : !guarding(now);
 
     state.lastSeen = now;
+    state.modifier = isModifier(event->key());
     if (event->isAutoRepeat())
         return state.down && state.window == window;
     if (event->type() == QEvent::KeyRelease) {

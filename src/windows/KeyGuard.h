@@ -50,6 +50,7 @@ private:
     struct KeyState {
         const QObject *window = nullptr; // the window that took the last press, or none
         bool down = false;
+        bool modifier = false;
         qint64 lastSeen = 0;
     };
 

@@ -79,13 +79,13 @@ Qt::Key keyOf(QChar c)
     }
 }
 
-void sendRepeat(QWidget *to, Qt::Key key)
+// As an X keyboard sends it: with the key's scan code.
+void sendKey(QWidget *to, QEvent::Type type, Qt::Key key, bool repeat)
 {
+    const quint32 scanCode = key == Qt::Key_Return ? 36 : key == Qt::Key_Shift ? 50 : 38;
     const QString text = key == Qt::Key_A ? QStringLiteral("a") : QString();
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
-    QApplication::sendEvent(to, &release);
-    QApplication::sendEvent(to, &press);
+    QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, text, repeat);
+    QApplication::sendEvent(to, &event);
 }
 
 } // namespace
@@ -140,12 +140,14 @@ void TestKeyGuard::keysAcrossAHandOver()
             continue;
         }
         const Qt::Key key = keyOf(step.at(1));
-        if (what == QLatin1Char('d'))
-            QTest::keyPress(f.focus(), key);
-        else if (what == QLatin1Char('u'))
-            QTest::keyRelease(f.focus(), key);
-        else
-            sendRepeat(f.focus(), key);
+        if (what == QLatin1Char('d')) {
+            sendKey(f.focus(), QEvent::KeyPress, key, false);
+        } else if (what == QLatin1Char('u')) {
+            sendKey(f.focus(), QEvent::KeyRelease, key, false);
+        } else {
+            sendKey(f.focus(), QEvent::KeyRelease, key, true);
+            sendKey(f.focus(), QEvent::KeyPress, key, true);
+        }
     }
     QVERIFY(f.second.isVisible());
     QCOMPARE(f.go->presses, 1);
