@@ -27,7 +27,7 @@ if [ "$mode" = test-qt5 ]; then
     packages+=(qtbase5-dev qttranslations5-l10n)
 fi
 if [ "$mode" = package ]; then
-    packages+=(dpkg-dev file)
+    packages+=(dpkg-dev file lintian)
 fi
 if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
     packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)

@@ -29,6 +29,10 @@ program=$(command -v "$name") || fail "$name is not on PATH after installing"
 [ "$program" = "/usr/bin/$name" ] || fail "$name installed as $program, not /usr/bin/$name"
 [ -f "/usr/share/applications/$name.desktop" ] || fail "no menu entry"
 grep -q '^Categories=Education;' "/usr/share/applications/$name.desktop" || fail "menu entry is not under Education"
+for doc in "/usr/share/doc/$name/copyright" "/usr/share/doc/$name/changelog.gz" \
+    "/usr/share/man/man1/$name.1.gz"; do
+    [ -f "$doc" ] || fail "no $doc"
+done
 for size in 48 256; do
     if [ -f "assets/icon-$size.png" ]; then
         [ -f "/usr/share/icons/hicolor/${size}x$size/apps/$name.png" ] || fail "no ${size}x$size icon"

@@ -8,15 +8,12 @@ namespace content {
 
 const VariantContent &ItemBank::variant(int number)
 {
+    static const std::array<const VariantContent *, kVariantCount> variants = {
+        &variant1(), &variant2(), &variant3()};
     assert(number >= 1 && number <= kVariantCount);
-    switch (number) {
-    case 2:
-        return variant2();
-    case 3:
-        return variant3();
-    default:
-        return variant1();
-    }
+    // at() throws for a number outside the table, so that a wrong number ends
+    // the program in a release build too instead of showing another variant.
+    return *variants.at(static_cast<std::size_t>(number) - 1);
 }
 
 std::array<const WrittenItem *, kWrittenItemCount> writtenItems(const VariantContent &variant)

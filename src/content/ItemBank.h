@@ -16,7 +16,8 @@ inline constexpr std::size_t kTermCount = 3;
 inline constexpr std::size_t kDescriptionCount = 4;
 inline constexpr std::size_t kMapItemCount = 4;
 inline constexpr std::size_t kWrittenItemCount = kTermCount + kDescriptionCount + kMapItemCount;
-inline constexpr std::size_t kAcceptedFormCount = 3;
+inline constexpr std::size_t kFormsPerAnswer = 3;   // e.g. as listed, all lower case, all upper case
+inline constexpr std::size_t kMaxAcceptedForms = 2 * kFormsPerAnswer; // an item has one or two answers
 inline constexpr std::size_t kMaxPromptLines = 5;
 
 // Every text is UTF-8.
@@ -28,24 +29,25 @@ struct ChoiceQuestion {
 };
 
 // An answer key: the digests of the accepted texts, salted by the item.
-template<std::size_t N>
+template<std::size_t Capacity>
 struct AnswerKey {
     std::string_view salt;
-    std::array<Digest, N> digests{};
+    std::array<Digest, Capacity> digests{};
+    std::size_t count = 0; // the digests in use, from the first
 
     // True when text equals one of the accepted texts exactly.
     constexpr bool accepts(std::string_view text) const
     {
         const Digest digest = answerDigest(salt, text);
-        for (const Digest &accepted : digests) {
-            if (accepted == digest)
+        for (std::size_t i = 0; i < count; ++i) {
+            if (digests[i] == digest)
                 return true;
         }
         return false;
     }
 };
 
-using AcceptedForms = AnswerKey<kAcceptedFormCount>;
+using AcceptedForms = AnswerKey<kMaxAcceptedForms>;
 using AcceptedCapital = AnswerKey<1>;
 
 struct CapitalMatch {
@@ -62,8 +64,12 @@ struct PromptLines {
 };
 
 struct WrittenItem {
-    PromptLines prompt;
-    std::string_view marker;  // map items only: the text shown beside the field
+    PromptLines prompt;               // terms and descriptions; none for map items
+    std::string_view marker;          // map items only: the text shown beside the field
+    std::string_view placeholder;     // shown in the empty field as a hint; never an answer
+    // Map items only: where the mark stands on the map, in words, as a sighted
+    // student sees it; never the country's name, capital or people.
+    std::string_view markDescription;
     AcceptedForms acceptedForms;
 };
 
@@ -90,35 +96,13 @@ struct VariantContent {
 
 class ItemBank {
 public:
-    // 1 <= number <= kVariantCount.
+    // 1 <= number <= kVariantCount. Any other number stops the program.
     static const VariantContent &variant(int number);
 };
 
 // The written items in the order their answers are read: 2.1-2.3, 3.1-3.4,
 // then the map items in marker order.
 std::array<const WrittenItem *, kWrittenItemCount> writtenItems(const VariantContent &variant);
-
-// Helpers for writing the variant tables. They are meant to run in constant
-// expressions only, so that the accepted texts never reach the program.
-
-template<typename... Lines>
-constexpr PromptLines lines(Lines... text)
-{
-    static_assert(sizeof...(Lines) >= 1 && sizeof...(Lines) <= kMaxPromptLines);
-    return PromptLines{{std::string_view(text)...}, sizeof...(Lines)};
-}
-
-constexpr AcceptedForms forms(std::string_view salt, std::string_view first,
-                              std::string_view second, std::string_view third)
-{
-    return AcceptedForms{salt, {answerDigest(salt, first), answerDigest(salt, second),
-                                answerDigest(salt, third)}};
-}
-
-constexpr AcceptedCapital capital(std::string_view salt, std::string_view name)
-{
-    return AcceptedCapital{salt, {answerDigest(salt, name)}};
-}
 
 // The texts shared by all three variants.
 inline constexpr std::string_view kPartOneHeading =

@@ -112,6 +112,18 @@ constexpr Digest sha256(std::string_view bytes)
     return hash.finish();
 }
 
+// The published examples of FIPS 180-2: one block, the empty message, and a
+// 448-bit message whose padding needs a second block.
+static_assert(sha256("abc")
+              == Digest{{0xba7816bf, 0x8f01cfea, 0x414140de, 0x5dae2223,
+                         0xb00361a3, 0x96177a9c, 0xb410ff61, 0xf20015ad}});
+static_assert(sha256("")
+              == Digest{{0xe3b0c442, 0x98fc1c14, 0x9afbf4c8, 0x996fb924,
+                         0x27ae41e4, 0x649b934c, 0xa495991b, 0x7852b855}});
+static_assert(sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+              == Digest{{0x248d6a61, 0xd20638b8, 0xe5c02693, 0x0c3e6039,
+                         0xa33ce459, 0x64ff2167, 0xf6ecedd4, 0x19db06c1}});
+
 // The digest of an answer text for the item whose salt is given. The salt
 // keeps equal answers of different items from having equal digests.
 constexpr Digest answerDigest(std::string_view salt, std::string_view text)
@@ -122,5 +134,10 @@ constexpr Digest answerDigest(std::string_view salt, std::string_view text)
     hash.add(text);
     return hash.finish();
 }
+
+// Hashing in pieces is hashing the pieces joined, across a block boundary too.
+static_assert(answerDigest("ab", "c") == sha256(std::string_view("ab\0c", 4)));
+static_assert(answerDigest("abcdbcdecdefdefgefghfghighijhijkijkl", "jklmklmnlmnomnopnopq")
+              == sha256(std::string_view("abcdbcdecdefdefgefghfghighijhijkijkl\0jklmklmnlmnomnopnopq", 57)));
 
 } // namespace content

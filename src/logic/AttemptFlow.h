@@ -91,7 +91,7 @@ private:
     const content::ItemBank &m_bank;
     FlowView &m_view;
     State m_state;
-    VariantScores m_scores[3];
+    VariantScores m_scores[content::kVariantCount];
 };
 
 } // namespace logic

@@ -7,8 +7,13 @@
 
 namespace logic {
 
-inline constexpr int kMaxPartOnePoints = 15;
-inline constexpr int kMaxPartTwoPoints = 26;
+inline constexpr int kQuestionPoints = 1;
+inline constexpr int kCapitalPoints = 1;
+inline constexpr int kWrittenItemPoints = 2;
+
+inline constexpr int kMaxPartOnePoints = int(content::kQuestionCount) * kQuestionPoints;
+inline constexpr int kMaxPartTwoPoints =
+    int(content::kCapitalRowCount) * kCapitalPoints + int(content::kWrittenItemCount) * kWrittenItemPoints;
 inline constexpr int kMaxTotal = kMaxPartOnePoints + kMaxPartTwoPoints;
 
 // What the capital boxes show until the student chooses or types something.
@@ -19,11 +24,11 @@ struct ResultText {
     std::string grade;  // "Ваша оценка N"
 };
 
-// One point per question whose chosen position is the keyed one. Returns 0..15.
+// One point per question whose chosen position is the keyed one. Returns 0..kMaxPartOnePoints.
 int ScorePartOne(const content::VariantContent &variant, const PartOneAnswers &answers);
 
 // One point per capital row and two per written item whose text equals an
-// accepted text exactly, byte for byte. Returns 0..26.
+// accepted text exactly, byte for byte. Returns 0..kMaxPartTwoPoints.
 int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers);
 
 // 0 <= total <= kMaxTotal. Returns 2..5.

@@ -49,6 +49,24 @@ constexpr int kButtonLeft = 184;
 constexpr QSize kButtonSize(75, 25);
 constexpr int kBottomMargin = 16;
 
+// Adds a sentence to whatever the control's accessible description says already.
+void appendAccessibleDescription(QWidget *widget, const QString &sentence)
+{
+    const QString description = widget->accessibleDescription();
+    widget->setAccessibleDescription(description.isEmpty() ? sentence
+                                                           : description + QLatin1Char(' ') + sentence);
+}
+
+// Shows the item's placeholder in its empty field, and gives a screen reader
+// the same hint. The field's text stays empty: the hint is never an answer.
+void setPlaceholder(QLineEdit *field, const content::WrittenItem &item)
+{
+    if (item.placeholder.empty())
+        return;
+    field->setPlaceholderText(look::text(item.placeholder));
+    appendAccessibleDescription(field, QStringLiteral("Форма ответа: %1.").arg(field->placeholderText()));
+}
+
 } // namespace
 
 PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSize,
@@ -116,6 +134,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         marker->move(kMarkerLeft, top + (kMapFieldSize.height() - marker->height()) / 2);
         marker->setBuddy(field);
         field->setAccessibleName(QStringLiteral("Карта, метка %1").arg(marker->text()));
+        setPlaceholder(field, item);
         markers << marker->text();
         top += kMapRowStep;
     }

@@ -1,12 +1,19 @@
-#include "Look.h"
 #include "ExamWindows.h"
+#include "Look.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
+
+constexpr const char *kNoDisplay =
+    "geography-test: no display found; start the test from a desktop session.\n";
 
 // Without a display Qt would stop with a long message of its own.
 bool haveDisplay()
@@ -22,18 +29,57 @@ bool haveDisplay()
 #endif
 }
 
+// While the application object opens the display, Qt's messages are held
+// back: a display that is named but cannot be opened ends in a fatal message
+// and an abort, which become the program's own line and exit code 1. When the
+// display opens, the held messages go out as they would have.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category, file, function;
+    int line;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage> heldMessages;
+
+void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(kNoDisplay, stderr);
+        std::_Exit(1);
+    }
+    heldMessages.push_back(
+        {type, context.category, context.file, context.function, context.line, text});
+}
+
+std::unique_ptr<QApplication> openApplication(int &argc, char *argv[])
+{
+    previousHandler = qInstallMessageHandler(holdWhileOpening);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage &held : heldMessages) {
+        const QMessageLogContext context(held.file.constData(), held.line,
+                                         held.function.constData(), held.category.constData());
+        if (previousHandler)
+            previousHandler(held.type, context, held.text);
+    }
+    heldMessages.clear();
+    return application;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (!haveDisplay()) {
-        std::fputs("geography-test: no display found; start the test from a desktop session.\n", stderr);
+        std::fputs(kNoDisplay, stderr);
         return 1;
     }
-    QApplication application(argc, argv);
-    look::setUpApplication(application);
+    const std::unique_ptr<QApplication> application = openApplication(argc, argv);
+    look::setUpApplication(*application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
     windows.start();
-    return application.exec();
+    return application->exec();
 }

@@ -61,15 +61,17 @@ def read_answer_sheet(path):
     body = re.sub(r"//[^\n]*", "", body)
     keyed = [[int(n) for n in group.split(",")]
              for group in re.findall(r"\{\s*(\d+(?:\s*,\s*\d+){%d})\s*\}" % (QUESTION_COUNT - 1), body)]
-    strings = re.findall(r'"((?:[^"\\]|\\.)*)"', body)
-    per_variant = CAPITAL_COUNT + 3 * WRITTEN_COUNT
-    if len(keyed) != 3 or len(strings) != 3 * per_variant:
+    string = r'"(?:[^"\\]|\\.)*"'
+    # Each brace pair holding strings only: the capitals, then the written items.
+    groups = [re.findall(r'"((?:[^"\\]|\\.)*)"', group)
+              for group in re.findall(r"\{\s*(%s(?:\s*,\s*%s)*)\s*,?\s*\}" % (string, string), body)]
+    per_variant = 1 + WRITTEN_COUNT
+    if len(keyed) != 3 or len(groups) != 3 * per_variant:
         raise Failure("the answer sheet %s does not have the expected shape" % path)
     sheet = {}
     for v in range(3):
-        block = strings[v * per_variant:(v + 1) * per_variant]
-        written = [block[CAPITAL_COUNT + 3 * i:CAPITAL_COUNT + 3 * i + 3] for i in range(WRITTEN_COUNT)]
-        sheet[v + 1] = dict(keyed=keyed[v], capitals=block[:CAPITAL_COUNT], written=written)
+        block = groups[v * per_variant:(v + 1) * per_variant]
+        sheet[v + 1] = dict(keyed=keyed[v], capitals=block[0], written=block[1:])
     return sheet
 
 

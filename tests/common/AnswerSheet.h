@@ -4,14 +4,17 @@
 // the item bank, so that a slip in the bank's keys shows up as a failing test.
 
 #include <array>
+#include <vector>
 
 namespace answersheet {
 
 struct Variant {
     std::array<int, 15> keyedPositions; // one-based, as the student counts
     std::array<const char *, 4> capitals;
-    // Items 2.1-2.3, 3.1-3.4 and the four map items, each with its three forms.
-    std::array<std::array<const char *, 3>, 11> written;
+    // Items 2.1-2.3, 3.1-3.4 and the four map items, each with every form it
+    // accepts: its answer in three forms (as listed, all lower case, all upper
+    // case), then a second answer in three forms where the item has one.
+    std::array<std::vector<const char *>, 11> written;
 };
 
 inline const std::array<Variant, 3> kVariants = {{
@@ -19,7 +22,7 @@ inline const std::array<Variant, 3> kVariants = {{
         {2, 4, 3, 3, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
         {"Париж", "Берн", "Рим", "Бразилиа"},
         {{
-            {"Анклав", "анклав", "АНКЛАВ"},
+            {"Анклав", "анклав", "АНКЛАВ", "Эксклав", "эксклав", "ЭКСКЛАВ"},
             {"Территория государства", "территория государства", "ТЕРРИТОРИЯ ГОСУДАРСТВА"},
             {"Ресурсообеспеченность", "ресурсообеспеченность", "РЕСУРСООБЕСПЕЧЕННОСТЬ"},
             {"Япония", "япония", "ЯПОНИЯ"},
@@ -55,7 +58,8 @@ inline const std::array<Variant, 3> kVariants = {{
         {"Мехико", "Каир", "Луанда", "Вашингтон"},
         {{
             {"Самоопределение", "самоопределение", "САМООПРЕДЕЛЕНИЕ"},
-            {"НТР", "Нтр", "нтр"},
+            {"НТР", "Нтр", "нтр",
+             "Научно-техническая революция", "научно-техническая революция", "НАУЧНО-ТЕХНИЧЕСКАЯ РЕВОЛЮЦИЯ"},
             {"Мировое хозяйство", "мировое хозяйство", "МИРОВОЕ ХОЗЯЙСТВО"},
             {"Мексика", "мексика", "МЕКСИКА"},
             {"Великобритания", "великобритания", "ВЕЛИКОБРИТАНИЯ"},

@@ -22,7 +22,7 @@ namespace {
 constexpr const char *kWrittenItemNames[] = {"2.1", "2.2", "2.3", "3.1", "3.2", "3.3",
                                              "3.4", "4.1", "4.2", "4.3", "4.4"};
 
-// Every text of a variant that the windows show.
+// Every text of a variant that the windows show or give a screen reader.
 std::vector<std::string_view> shownTexts(const VariantContent &v)
 {
     std::vector<std::string_view> texts = {
@@ -41,6 +41,8 @@ std::vector<std::string_view> shownTexts(const VariantContent &v)
         texts.insert(texts.end(), item->prompt.lines.begin(),
                      item->prompt.lines.begin() + std::ptrdiff_t(item->prompt.count));
         texts.push_back(item->marker);
+        texts.push_back(item->placeholder);
+        texts.push_back(item->markDescription);
     }
     return texts;
 }

@@ -77,7 +77,7 @@ void TestScoring::fullMarks_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("form");
-    for (int variant = 1; variant <= 3; ++variant) {
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
         for (int form = 0; form < 3; ++form)
             QTest::addRow("variant %d, form %d", variant, form + 1) << variant << form;
     }
@@ -90,6 +90,7 @@ void TestScoring::fullMarks()
     const auto &content = content::ItemBank::variant(variant);
     QCOMPARE(ScorePartOne(content, keyedPartOne(variant)), 15);
     QCOMPARE(ScorePartTwo(content, keyedPartTwo(variant, form)), 26);
+    QCOMPARE(kMaxPartTwoPoints, 26);
     // Nothing answered earns nothing.
     QCOMPARE(ScorePartOne(content, PartOneAnswers{}), 0);
     QCOMPARE(ScorePartTwo(content, PartTwoAnswers{}), 0);
@@ -172,6 +173,17 @@ void TestScoring::exactMatching_data()
     written("Switzerland on variant 2", 2, 5, "Швейцария", 2);
     written("not UTF-8", 1, 3, QByteArray("\xDF\xEF\xEE\xED\xE8\xFF"), 0); // Japan in cp1251
     written("self-determination lower", 3, 0, "самоопределение", 2);
+    written("enclave", 1, 0, "Анклав", 2);
+    written("exclave", 1, 0, "Эксклав", 2);
+    written("exclave lower", 1, 0, "эксклав", 2);
+    written("exclave upper", 1, 0, "ЭКСКЛАВ", 2);
+    written("exclave mixed case", 1, 0, "ЭКСклав", 0);
+    written("exclave on variant 2", 2, 0, "Эксклав", 0);
+    written("revolution written out", 3, 1, "Научно-техническая революция", 2);
+    written("revolution lower", 3, 1, "научно-техническая революция", 2);
+    written("revolution upper", 3, 1, "НАУЧНО-ТЕХНИЧЕСКАЯ РЕВОЛЮЦИЯ", 2);
+    written("revolution with capitalised words", 3, 1, "Научно-Техническая Революция", 0);
+    written("revolution without the hyphen", 3, 1, "Научно техническая революция", 0);
 }
 
 void TestScoring::exactMatching()
