@@ -1,6 +1,7 @@
 #include "PartTwoPage.h"
 
 #include "CapitalBox.h"
+#include "CleanSlate.h"
 #include "ItemBank.h"
 #include "Look.h"
 
@@ -202,5 +203,6 @@ void PartTwoPage::clearAnswers()
     for (CapitalBox *box : m_capitals)
         box->clearAnswer();
     for (QLineEdit *field : m_fields)
-        field->clear();
+        cleanslate::emptyField(field);
+    cleanslate::forgetCopiedText();
 }

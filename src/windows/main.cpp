@@ -77,8 +77,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
-    look::applyDefaultFont(*application);
+    look::setUpApplication(*application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
     windows.start();
     return application->exec();
 }
