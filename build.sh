@@ -24,7 +24,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 if [ "$mode" = test-qt5 ]; then
-    packages+=(qtbase5-dev qttranslations5-l10n)
+    packages+=(qtbase5-dev qttranslations5-l10n qt5ct)
 fi
 if [ "$mode" = package ]; then
     packages+=(dpkg-dev file lintian)
