@@ -51,7 +51,7 @@ void press(QWidget *window)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    look::applyDefaultFont(application);
+    look::setUpApplication(application);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(g_folder);
 

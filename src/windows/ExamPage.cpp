@@ -145,6 +145,12 @@ void ExamPage::closeEvent(QCloseEvent *event)
 {
     // The flow hides the page itself when the attempt ends.
     event->ignore();
+    // A request that comes late, for a page whose attempt has ended and which
+    // is gone (the window manager's close queued behind "Готово"), or while
+    // the question is already asked, is no request at all.
+    if (!isVisible() || m_asking)
+        return;
+    m_asking = true;
 
     QMessageBox question(QMessageBox::Question, look::windowTitle(),
                          QStringLiteral("Прервать тестирование? Ответы этой попытки не будут засчитаны."),
@@ -154,6 +160,9 @@ void ExamPage::closeEvent(QCloseEvent *event)
     question.setDefaultButton(no);
     question.setEscapeButton(no);
     question.exec();
+    m_asking = false;
+    if (!isVisible())
+        return;
     if (question.clickedButton() == yes)
         emit abandonRequested();
     else

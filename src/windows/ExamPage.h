@@ -44,5 +44,6 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_page = nullptr;
     QWidget *m_firstFocus = nullptr;
+    bool m_asking = false; // the question of closeEvent is open
     bool m_clearWhenHidden = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "CapitalBox.h"
+#include "CleanSlate.h"
 #include "ItemBank.h"
 #include "Look.h"
 
@@ -217,5 +218,6 @@ void PartTwoPage::clearControls()
     for (CapitalBox *box : m_capitals)
         box->clearAnswer();
     for (QLineEdit *field : m_fields)
-        field->clear();
+        cleanslate::emptyField(field);
+    cleanslate::forgetCopiedText();
 }

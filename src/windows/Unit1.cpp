@@ -123,6 +123,20 @@ void TForm1::placeResults()
     m_points->adjustSize();
 }
 
+// Whenever the window comes back, the focus starts on the chosen variant (the
+// first when none is), never on "Продолжить": a key that the student meant for
+// the page just gone must not start a new attempt.
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QRadioButton *focus = m_variants[0];
+    for (QRadioButton *button : m_variants) {
+        if (button->isChecked())
+            focus = button;
+    }
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->accept();

@@ -33,6 +33,7 @@ signals:
     void continueRequested(std::optional<int> variant);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -79,8 +79,9 @@ int main(int argc, char *argv[])
     }
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
     accessibility::joinAccessibilityBus();
-    look::applyDefaultFont(*application);
+    look::setUpApplication(*application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
     windows.start();
     return application->exec();
 }
