@@ -102,12 +102,12 @@ void TForm1::setResultTexts(const logic::ResultText &texts)
 {
     m_grade->setText(QString::fromStdString(texts.grade));
     m_points->setText(QString::fromStdString(texts.points));
-    // A screen reader hears the result once, with the button that has the
-    // focus when the window comes back, and again on Tab or Where Am I: the
-    // grade label names the whole result and labels the button (the points
-    // label is left to the eye, see Accessibility.cpp).
+    // A screen reader reads the window's texts when it comes back, the
+    // result among them, once: the grade label names the whole result (the
+    // points label is left to the eye, see Accessibility.cpp). Tab reaches
+    // it after the button, so that it can be heard again.
     m_grade->setAccessibleName(m_grade->text() + QLatin1Char(' ') + m_points->text());
-    m_grade->setBuddy(m_button);
+    m_grade->setFocusPolicy(Qt::TabFocus);
     placeResults();
 }
 

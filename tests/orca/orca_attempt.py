@@ -319,8 +319,11 @@ def attempt(session, checks):
     result = "Ваша оценка 2 (8 баллов)"
     checks.said("the result is spoken on return", heard, result)
     checks.count("the result once", heard, "Ваша оценка", 1)
-    checks.said("Where Am I reaches the result", key("KP_Enter"), result)
-    checks.said("review keys reach the result at the bottom of the window", key("Insert+KP_Page_Up"), "Ваша оценка 2")
+    checks.said("review keys reach the result at the bottom of the window", key("Insert+KP_Page_Up"), result)
+    checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить", "push button")
+    checks.said("Tab reaches the result", key("Tab"), result)
+    checks.said("Where Am I reads the result", key("KP_Enter"), result)
+    checks.said("Shift+Tab back to Продолжить", key("shift+Tab"), "Продолжить")
 
 
 def abandon(session, checks):
