@@ -54,10 +54,7 @@ void CapitalBox::clearAnswer()
 void CapitalBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
-    // Coming back to the window (from the close question, say) keeps the
-    // selection as it was; selecting again would make a screen reader read
-    // the prompt out while the student leaves the page.
-    if (showsPrompt() && event->reason() != Qt::ActiveWindowFocusReason)
+    if (showsPrompt())
         lineEdit()->selectAll();
 }
 
