@@ -28,16 +28,18 @@ esac
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    fonts-liberation fonts-dejavu-core
+    fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 if [ "$mode" = test-qt5 ]; then
-    packages+=(qtbase5-dev)
+    packages+=(qtbase5-dev qttranslations5-l10n qt5ct libxcb1-dev)
 fi
 if [ "$mode" = package ]; then
     packages+=(dpkg-dev file lintian)
 fi
 if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
     packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
+    packages+=(qt6ct xdotool)
+    packages+=(orca speech-dispatcher espeak-ng openbox)
 fi
 windows=no
 case "$mode" in windows | test-windows | test-windows-installer) windows=yes ;; esac

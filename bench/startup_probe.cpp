@@ -1,6 +1,7 @@
 // The program's own start-up, as main.cpp does it, that prints "painted" once
 // the start window has been shown and painted, and then quits.
 
+#include "Accessibility.h"
 #include "FirstPaint.h"
 #include "Look.h"
 #include "ExamWindows.h"
@@ -11,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    accessibility::joinAccessibilityBus();
     look::applyDefaultFont(application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     reportFirstPaintAndQuit(windows.startWindow());

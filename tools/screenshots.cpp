@@ -56,7 +56,7 @@ void press(QWidget *window)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    look::applyDefaultFont(application);
+    look::setUpApplication(application);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     g_wholeScreen = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--whole-screen");
     QDir().mkpath(g_folder);

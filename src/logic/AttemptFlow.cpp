@@ -57,6 +57,8 @@ void AttemptFlow::AbandonAttempt(int variant)
         return;
     m_view.clearPage(State::partOne(variant));
     m_view.clearPage(State::partTwo(variant));
+    // The start window must not show an earlier student's result as if it were this one's.
+    m_view.setResultTexts(ResultText{});
     scoresOf(variant) = VariantScores{};
     moveTo(State::atStart());
 }

@@ -70,7 +70,7 @@ public:
     // The part-two page of variant v hands over its answers; posts the result.
     void FinishPartTwo(int variant, const PartTwoAnswers &answers);
     // The student closed a page of variant v and confirmed: back to the start
-    // window with nothing posted and both pages of v cleared.
+    // window with both pages of v cleared and both result texts emptied.
     void AbandonAttempt(int variant);
 
     State state() const { return m_state; }

@@ -28,6 +28,12 @@ CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWid
     setEditText(look::text(logic::kCapitalPrompt));
 }
 
+void CapitalBox::setTaskHeading(const QString &heading)
+{
+    setAccessibleDescription(heading);
+    lineEdit()->setAccessibleDescription(heading);
+}
+
 QString CapitalBox::answer() const
 {
     return currentText();
@@ -35,8 +41,12 @@ QString CapitalBox::answer() const
 
 void CapitalBox::clearAnswer()
 {
-    if (showsPrompt())
+    // Setting the text, even to what the box shows, leaves it no edit to undo
+    // or redo: a box whose prompt came back with Ctrl+Z would keep the typing.
+    if (showsPrompt()) {
+        setEditText(look::text(logic::kCapitalPrompt));
         return;
+    }
     setCurrentIndex(-1);
     setEditText(QString());
 }

@@ -11,6 +11,9 @@ public:
     // A screen reader names the box, its text and its list by the country.
     CapitalBox(const QString &country, const QStringList &capitals, QWidget *parent = nullptr);
 
+    // Read by a screen reader with the box: the first box carries its task's heading.
+    void setTaskHeading(const QString &heading);
+
     QString answer() const;
     // Takes the answer away. A box the student never touched keeps its
     // prompt; any other comes back empty.

@@ -1,5 +1,6 @@
 #include "ExamPage.h"
 
+#include "Accessibility.h"
 #include "Look.h"
 #include "Placement.h"
 
@@ -93,6 +94,7 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     , m_scrollArea(newPageScrollArea(this))
     , m_page(new QWidget)
 {
+    accessibility::install();
     setWindowTitle(look::windowTitle());
     setFixedSize(windowSize);
     move(position);
@@ -137,10 +139,33 @@ void ExamPage::showEvent(QShowEvent *event)
     }
 }
 
+void ExamPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_clearWhenHidden) {
+        m_clearWhenHidden = false;
+        clearControls();
+    }
+}
+
+void ExamPage::clearAnswers()
+{
+    if (isVisible())
+        m_clearWhenHidden = true;
+    else
+        clearControls();
+}
+
 void ExamPage::closeEvent(QCloseEvent *event)
 {
     // The flow hides the page itself when the attempt ends.
     event->ignore();
+    // A request that comes late, for a page whose attempt has ended and which
+    // is gone (the window manager's close queued behind "Готово"), or while
+    // the question is already asked, is no request at all.
+    if (!isVisible() || m_asking)
+        return;
+    m_asking = true;
 
     QMessageBox question(QMessageBox::Question, look::windowTitle(),
                          QStringLiteral("Прервать тестирование? Ответы этой попытки не будут засчитаны."),
@@ -150,6 +175,9 @@ void ExamPage::closeEvent(QCloseEvent *event)
     question.setDefaultButton(no);
     question.setEscapeButton(no);
     question.exec();
+    m_asking = false;
+    if (!isVisible())
+        return;
     if (question.clickedButton() == yes)
         emit abandonRequested();
     else

@@ -16,6 +16,11 @@ public:
     QWidget *page() const { return m_page; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
 
+    // Takes every answer away: at once while the window is hidden, else as
+    // soon as it is, so that a screen reader never reads the page being
+    // cleared while the student leaves it.
+    void clearAnswers();
+
 signals:
     // The student closed the window and confirmed that the attempt ends.
     void abandonRequested();
@@ -29,7 +34,11 @@ protected:
     // Set by the subclass: the control that has the focus when the page appears.
     void setFirstFocus(QWidget *widget) { m_firstFocus = widget; }
 
+    // Empties the page's controls.
+    virtual void clearControls() = 0;
+
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -40,4 +49,6 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_page = nullptr;
     QWidget *m_firstFocus = nullptr;
+    bool m_asking = false; // the question of closeEvent is open
+    bool m_clearWhenHidden = false;
 };

@@ -1,5 +1,6 @@
 #include "ExamWindows.h"
 
+#include "Accessibility.h"
 #include "Look.h"
 #include "Scoring.h"
 #include "PartOnePage.h"
@@ -80,6 +81,7 @@ void ExamWindows::createPages()
 {
     if (pagesCreated())
         return;
+    const accessibility::QuietAccessibility quiet;
     // In the order Form2 to Form7.
     m_partOne[0] = std::make_unique<TForm2>();
     m_partTwo[0] = std::make_unique<TForm3>();
@@ -133,6 +135,7 @@ QWidget *ExamWindows::widgetFor(AttemptState window)
 void ExamWindows::showWindow(AttemptState window)
 {
     QWidget *widget = widgetFor(window);
+    m_keyGuard.windowReplaced();
     widget->show();
     widget->raise();
     widget->activateWindow();

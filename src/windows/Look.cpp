@@ -3,10 +3,13 @@
 #include "TextLine.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QTranslator>
 
 namespace look {
 
@@ -32,15 +35,78 @@ QFont pixelFont(int pixels)
     return font;
 }
 
-void applyDefaultFont(QApplication &application)
+namespace {
+
+QFont programFont()
 {
-    const QString family = QStringLiteral("MS Sans Serif");
-    QFont::insertSubstitutions(family, {QStringLiteral("Microsoft Sans Serif"),
-                                        QStringLiteral("Liberation Sans"),
-                                        QStringLiteral("DejaVu Sans"), QStringLiteral("Arial")});
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/built-in/LiberationSans-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Liberation Sans") : families.first();
+    }();
     QFont font(family);
     font.setPixelSize(kDefaultPixels);
-    application.setFont(font);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    return font;
+}
+
+// A platform theme (qt5ct, qt6ct, a desktop's own) sets its application font
+// once the event loop runs, and again whenever its settings change; the
+// windows are laid out for the program's font, so that one comes back.
+class FontKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationFontChange
+            && QApplication::font() != programFont()) {
+            QMetaObject::invokeMethod(qApp, [] { QApplication::setFont(programFont()); },
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+void keepProgramFont(QApplication &application)
+{
+    static bool kept = false; // one application a run
+    if (kept)
+        return;
+    kept = true;
+    application.installEventFilter(new FontKeeper(&application));
+}
+
+} // namespace
+
+QString programFontFamily()
+{
+    return programFont().family();
+}
+
+void applyDefaultFont(QApplication &application)
+{
+    // Setting the application's font also drops the per-class fonts that a
+    // platform theme gives labels, buttons, menus and message boxes.
+    application.setFont(programFont());
+    keepProgramFont(application);
+}
+
+void loadQtTranslations(QApplication &application)
+{
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral(":/built-in/qtbase_ru.qm")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+void setUpApplication(QApplication &application)
+{
+    applyDefaultFont(application);
+    loadQtTranslations(application);
 }
 
 QString text(std::string_view utf8)

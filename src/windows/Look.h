@@ -33,8 +33,16 @@ QFont pixelFont(int pixels);
 // before it can cost the program its memory.
 inline constexpr int kMaxAnswerLength = 200;
 
-// Sets the application's default font, with substitutes that carry Cyrillic.
+// The windows draw every text in one font built into the program (Liberation
+// Sans, metric-compatible with Arial), whatever fonts the computer has.
+QString programFontFamily();
+// Makes it the application's font at 11 pixels and keeps it so, whatever a
+// desktop theme sets.
 void applyDefaultFont(QApplication &application);
+// Qt's own texts (a field's context menu, a scroll bar's) in Russian.
+void loadQtTranslations(QApplication &application);
+// Both of the above: what the program does before it builds a window.
+void setUpApplication(QApplication &application);
 
 // A UTF-8 text of the item bank, as Qt shows it.
 QString text(std::string_view utf8);

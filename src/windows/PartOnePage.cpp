@@ -1,5 +1,6 @@
 #include "PartOnePage.h"
 
+#include "Accessibility.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "RadioGroup.h"
@@ -26,6 +27,7 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
                          QWidget *parent)
     : ExamPage(kWindowSize, layout.windowPosition, parent)
 {
+    setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 1"));
     auto *label = new QLabel(look::text(variant.label), page());
     label->setObjectName(QLatin1String(layout.variantLabelName));
     label->setFont(look::pixelFont(look::kHeadingPixels));
@@ -54,6 +56,7 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(layout.buttonLeft, groupsBottom + kButtonGap, layout.buttonWidth, kButtonHeight);
     m_button->setAutoDefault(false);
+    accessibility::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
 
     setPageHeight(m_button->geometry().bottom() + 1 + kBottomMargin);
@@ -67,7 +70,7 @@ logic::PartOneAnswers PartOnePage::answers() const
     return answers;
 }
 
-void PartOnePage::clearAnswers()
+void PartOnePage::clearControls()
 {
     for (RadioGroup *group : m_groups)
         group->setItemIndex(logic::kNoChoice);

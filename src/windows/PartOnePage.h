@@ -28,13 +28,13 @@ class PartOnePage : public ExamPage {
 
 public:
     logic::PartOneAnswers answers() const;
-    void clearAnswers();
 
 signals:
     void finished(const logic::PartOneAnswers &answers);
 
 protected:
     PartOnePage(const content::VariantContent &variant, const PartOneLayout &layout, QWidget *parent);
+    void clearControls() override;
 
 private:
     QList<RadioGroup *> m_groups;

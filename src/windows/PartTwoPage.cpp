@@ -1,6 +1,8 @@
 #include "PartTwoPage.h"
 
+#include "Accessibility.h"
 #include "CapitalBox.h"
+#include "CleanSlate.h"
 #include "ItemBank.h"
 #include "Look.h"
 
@@ -51,6 +53,13 @@ constexpr int kBottomMargin = 16;
 // The answer fields are Edit5 to Edit15, in answer order.
 constexpr int kFirstFieldNumber = 5;
 
+// The first control of a task carries the task's heading, which a screen
+// reader would not otherwise reach on the way through the controls.
+QString withHeading(const QString &heading, const QString &description)
+{
+    return description.isEmpty() ? heading : heading + QLatin1Char(' ') + description;
+}
+
 // Adds a sentence to whatever the control's accessible description says already.
 void appendAccessibleDescription(QWidget *widget, const QString &sentence)
 {
@@ -75,6 +84,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
                          QPoint windowPosition, QWidget *parent)
     : ExamPage(windowSize, windowPosition, parent)
 {
+    setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 2"));
     using look::textLabel;
     QWidget *p = page();
 
@@ -108,6 +118,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         top += kCapitalRowStep;
     }
     setFirstFocus(m_capitals.first());
+    m_capitals.first()->setTaskHeading(look::text(variant.capitalTaskHeading));
 
     // Task 2: terms, one line each.
     top += kTaskGap - kCapitalRowStep + kCapitalBoxSize.height();
@@ -115,6 +126,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     top += kTaskHeadingGap + kFieldRaise;
     for (const content::WrittenItem &term : variant.terms)
         top = addPromptedField(term, kPromptLeft, top, kDescriptionLineStep) + kTermStep;
+    m_fields[0]->setAccessibleDescription(look::text(variant.termTaskHeading));
 
     // Task 3: descriptions, their lines as stored.
     top += kTaskGap - kTermStep;
@@ -122,21 +134,25 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     top += kTaskHeadingGap + kFieldRaise;
     for (const content::WrittenItem &description : variant.descriptions)
         top = addPromptedField(description, kPromptLeft, top, kDescriptionLineStep) + kDescriptionStep;
+    m_fields[int(content::kTermCount)]->setAccessibleDescription(look::text(variant.descriptionTaskHeading));
 
     // Task 4: the map, with a column of marked fields to its left.
     top += kTaskGap - kDescriptionStep;
     textLabel(look::text(variant.mapTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
     top += kTaskHeadingGap + kColumnsGap;
     const int mapTop = top;
-    QStringList markers;
+    QStringList marks;
     for (const content::WrittenItem &item : variant.mapItems) {
         QLineEdit *field = addField(QRect(QPoint(kMapFieldLeft, top), kMapFieldSize));
         QLabel *marker = textLabel(look::text(item.marker), look::kDefaultPixels, {kMarkerLeft, top}, p);
         marker->move(kMarkerLeft, top + (kMapFieldSize.height() - marker->height()) / 2);
-        marker->setBuddy(field);
+        // Named by its mark, not by the marker label: a screen reader would read "1." alone.
         field->setAccessibleName(QStringLiteral("Карта, метка %1").arg(marker->text()));
+        const QString where = look::text(item.markDescription);
+        field->setAccessibleDescription(marks.isEmpty() ? withHeading(look::text(variant.mapTaskHeading), where)
+                                                        : where);
         setPlaceholder(field, item);
-        markers << marker->text();
+        marks << QStringLiteral("Метка %1 %2").arg(marker->text(), where);
         top += kMapRowStep;
     }
     const int rowsBottom = top - kMapRowStep + kMapFieldSize.height();
@@ -145,13 +161,14 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     map->setObjectName(QStringLiteral("Image1"));
     // Names the marks only, never the countries.
     map->setAccessibleName(QStringLiteral("Карта к заданию 4"));
-    map->setAccessibleDescription(QStringLiteral("На карте отмечены страны: %1").arg(markers.join(QLatin1Char(' '))));
+    map->setAccessibleDescription(marks.join(QLatin1Char(' ')));
     const int mapBottom = map->geometry().bottom() + 1;
 
     m_button = new QPushButton(QStringLiteral("Готово"), p);
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(QRect(QPoint(kButtonLeft, std::max(rowsBottom, mapBottom) + kTaskGap), kButtonSize));
     m_button->setAutoDefault(false);
+    accessibility::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
 
     setPageHeight(m_button->geometry().bottom() + 1 + kBottomMargin);
@@ -169,11 +186,10 @@ int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, in
     const int lineTop = line->y();
     const int end = line->geometry().right() + 1;
     QLineEdit *field = addField(QRect(QPoint(end + kFieldGap, lineTop - kFieldRaise), kFieldSize));
-    line->setBuddy(field);
-    // A screen reader names the field by its item's number and first line,
-    // and reads the whole prompt as its description.
-    field->setAccessibleName(lines.first());
-    field->setAccessibleDescription(lines.join(QLatin1Char(' ')));
+    // A screen reader names the field by its whole prompt, from the item's
+    // number on, once. No line is its label: a label would be read in place
+    // of the name, and the last line alone reads from the middle.
+    field->setAccessibleName(lines.join(QLatin1Char(' ')));
     return lineTop;
 }
 
@@ -197,10 +213,11 @@ logic::PartTwoAnswers PartTwoPage::answers() const
     return answers;
 }
 
-void PartTwoPage::clearAnswers()
+void PartTwoPage::clearControls()
 {
     for (CapitalBox *box : m_capitals)
         box->clearAnswer();
     for (QLineEdit *field : m_fields)
-        field->clear();
+        cleanslate::emptyField(field);
+    cleanslate::forgetCopiedText();
 }

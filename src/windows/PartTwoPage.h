@@ -21,7 +21,6 @@ class PartTwoPage : public ExamPage {
 
 public:
     logic::PartTwoAnswers answers() const;
-    void clearAnswers();
 
 signals:
     void finished(const logic::PartTwoAnswers &answers);
@@ -29,6 +28,7 @@ signals:
 protected:
     PartTwoPage(const content::VariantContent &variant, QSize windowSize, QPoint windowPosition,
                 QWidget *parent);
+    void clearControls() override;
 
 private:
     // Places an item's prompt lines from the given top and its answer field

@@ -49,6 +49,16 @@ void RadioGroup::setItemIndex(int index)
         checked->setChecked(false);
         m_buttons->setExclusive(true);
     }
+    // Of an exclusive group only the button last focused or checked is a Tab
+    // stop; with no choice left, Tab comes to the first option again, not to
+    // where the previous student was.
+    const QList<QAbstractButton *> buttons = m_buttons->buttons();
+    for (QAbstractButton *button : buttons) {
+        const Qt::FocusPolicy policy = button == m_buttons->button(0)
+            ? Qt::FocusPolicy(button->focusPolicy() | Qt::TabFocus)
+            : Qt::FocusPolicy(button->focusPolicy() & ~Qt::TabFocus);
+        button->setFocusPolicy(policy);
+    }
 }
 
 QRadioButton *RadioGroup::option(int index) const

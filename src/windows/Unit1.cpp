@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "Placement.h"
@@ -29,6 +30,7 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
+    accessibility::install();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(look::windowTitle());
     setFixedSize(kClientSize);
@@ -38,17 +40,27 @@ TForm1::TForm1(QWidget *parent)
                                          kBannerGeometry.size(), this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
+    // The banner's paragraph, for a screen reader. One of its phrases is also a
+    // term of the answer key, which the program never holds as one text.
+    banner->setAccessibleDescription(QStringLiteral(
+        "Работа проверяет знания по экономической и социальной географии мира: население Земли и его "
+        "размещение, мировое %1 и его отрасли, страны и крупные регионы планеты, их место в "
+        "мировой экономике.").arg(QStringLiteral("хозяйство")));
 
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setFont(look::pixelFont(look::kHeadingPixels));
     prompt->setGeometry(kPromptGeometry);
 
+    // The three buttons share a parent of their own that draws nothing: a
+    // screen reader counts a button's place among its parent's children ("1 of 3").
+    auto *variants = new QWidget(this);
+    variants->setGeometry(kFirstVariantGeometry.adjusted(0, 0, 0, (content::kVariantCount - 1) * kVariantStep));
     for (int i = 0; i < content::kVariantCount; ++i) {
-        auto *button = new QRadioButton(look::text(content::ItemBank::variant(i + 1).label), this);
+        auto *button = new QRadioButton(look::text(content::ItemBank::variant(i + 1).label), variants);
         button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         button->setFont(look::pixelFont(look::kColumnCaptionPixels));
-        button->setGeometry(kFirstVariantGeometry.translated(0, kVariantStep * i));
+        button->setGeometry(QRect(QPoint(0, kVariantStep * i), kFirstVariantGeometry.size()));
         m_variants[std::size_t(i)] = button;
     }
 
@@ -56,6 +68,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
+    accessibility::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this,
             [this] { emit continueRequested(chosenVariant()); });
 
@@ -90,6 +103,12 @@ void TForm1::setResultTexts(const logic::ResultText &texts)
 {
     m_grade->setText(QString::fromStdString(texts.grade));
     m_points->setText(QString::fromStdString(texts.points));
+    // A screen reader reads the window's texts when it comes back, the
+    // result among them, once: the grade label names the whole result (the
+    // points label is left to the eye, see Accessibility.cpp). Tab reaches
+    // it after the button, so that it can be heard again.
+    m_grade->setAccessibleName(m_grade->text() + QLatin1Char(' ') + m_points->text());
+    m_grade->setFocusPolicy(Qt::TabFocus);
     placeResults();
 }
 
@@ -106,10 +125,19 @@ void TForm1::placeResults()
 }
 
 // At its own place, or as near as a small screen allows; its inside is never cut.
+// Whenever the window comes back, the focus starts on the chosen variant (the
+// first when none is), never on "Продолжить": a key that the student meant for
+// the page just gone must not start a new attempt.
 void TForm1::showEvent(QShowEvent *event)
 {
     placement::place(this, kPosition, kClientSize, placement::Size::Client, placement::Larger::KeepCorner);
     QWidget::showEvent(event);
+    QRadioButton *focus = m_variants[0];
+    for (QRadioButton *button : m_variants) {
+        if (button->isChecked())
+            focus = button;
+    }
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -26,6 +26,8 @@ public:
     // The variant whose button is on, 1..kVariantCount, or none.
     std::optional<int> chosenVariant() const;
     void setResultTexts(const logic::ResultText &texts);
+    // Label4, the points text.
+    QLabel *pointsLabel() const { return m_points; }
 
 signals:
     void continueRequested(std::optional<int> variant);

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ExamWindows.h"
 #include "Look.h"
 
@@ -77,8 +78,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
-    look::applyDefaultFont(*application);
+    accessibility::joinAccessibilityBus();
+    look::setUpApplication(*application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
     windows.start();
     return application->exec();
 }

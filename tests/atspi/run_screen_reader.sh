@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs screen_reader_client.py against the program on a private X server, a
 # private D-Bus session and its own accessibility bus.
-#   run_screen_reader.sh PROGRAM ANSWER_SHEET_JSON
+#   run_screen_reader.sh PROGRAM ANSWER_SHEET_JSON [CLIENT]
+# CLIENT is screen_reader_client.py unless another client script is named.
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail
 
@@ -9,6 +10,7 @@ skip_code=77
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 sheet=$2
+client=$here/${3:-screen_reader_client.py}
 
 skip() {
     echo "SKIP: $1 (bash build.sh test installs it)"
@@ -67,7 +69,7 @@ run_once() {
     unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
     export DISPLAY=":$(head -n1 "$work/display")"
     export XDG_RUNTIME_DIR="$work/runtime"
-    dbus-run-session -- "$python" "$here/screen_reader_client.py" "$program" "$sheet" 2>&1 | tee "$work/run.log"
+    dbus-run-session -- "$python" "$client" "$program" "$sheet" 2>&1 | tee "$work/run.log"
     local status=${PIPESTATUS[0]}
     stop_xvfb
     return "$status"

@@ -238,7 +238,8 @@ def take_attempt(client, variant, sheet, plan):
 
     texts = label_texts(client.window("start"))
     for expected in (plan["grade"], plan["points"]):
-        if expected not in texts:
+        # The grade label names the whole result for a screen reader.
+        if not any(expected in text for text in texts):
             raise Failure("variant %d: the start window does not show %r (its labels: %s)"
                           % (variant, expected, texts))
 
@@ -251,6 +252,9 @@ def main():
     sheet = read_answer_sheet(sheet_path)
 
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    # The accessibility bus and its registry are up before the program
+    # starts, as on a desktop where a screen reader runs.
+    pyatspi.Registry.getDesktop(0).childCount
     program = subprocess.Popen([program_path], env=env)
     client = Client(program)
     try:

@@ -161,14 +161,22 @@ void TestAttemptFlow::twoAttemptsInARow()
 void TestAttemptFlow::abandonedAttemptThenAFullOne_data()
 {
     QTest::addColumn<bool>("inPartTwo");
-    QTest::addRow("abandoned in part one") << false;
-    QTest::addRow("abandoned in part two") << true;
+    QTest::addColumn<bool>("afterAPostedResult"); // an earlier attempt of another variant posted one
+    QTest::addRow("abandoned in part one") << false << false;
+    QTest::addRow("abandoned in part two") << true << false;
+    QTest::addRow("abandoned after another student's result") << true << true;
 }
 
 void TestAttemptFlow::abandonedAttemptThenAFullOne()
 {
     QFETCH(bool, inPartTwo);
+    QFETCH(bool, afterAPostedResult);
     Fixture f;
+    if (afterAPostedResult) {
+        f.flow.ContinueFromStart(1);
+        f.flow.FinishPartOne(1, keyedPartOne(1));
+        f.flow.FinishPartTwo(1, keyedPartTwo(1));
+    }
     f.flow.ContinueFromStart(3);
     QString page = "one3";
     if (inPartTwo) {
@@ -178,7 +186,8 @@ void TestAttemptFlow::abandonedAttemptThenAFullOne()
     f.view.take();
 
     f.flow.AbandonAttempt(3);
-    QCOMPARE(f.view.take(), QStringList({"clear one3", "clear two3", "show start", "hide " + page}));
+    // Both result texts go: the start window shows no result, not an earlier one.
+    QCOMPARE(f.view.take(), QStringList({"clear one3", "clear two3", "result  ", "show start", "hide " + page}));
     QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
     QCOMPARE(f.flow.scores(3).partOneScore, 0);
 

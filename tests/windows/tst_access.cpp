@@ -69,6 +69,8 @@ private slots:
     void names_data();
     void names();
     void mapNameGivesNothingAway();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
     void wholeAttemptByKeyboard();
 
@@ -174,6 +176,42 @@ void TestAccess::mapNameGivesNothingAway()
     }
 }
 
+void TestAccess::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("formNumber");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("next"); // the window showing afterwards
+    QTest::addRow("Return on Продолжить") << 1 << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 2;
+    QTest::addRow("keypad Enter on Далее") << 2 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 3;
+    QTest::addRow("Return on Готово") << 3 << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 1;
+    QTest::addRow("Shift+Return presses nothing") << 2 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << 2;
+    QTest::addRow("a repeated Return presses nothing") << 3 << int(Qt::Key_Return) << int(Qt::NoModifier) << true << 3;
+}
+
+void TestAccess::enterPressesTheFocusedButton()
+{
+    QFETCH(int, formNumber);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, next);
+    chooseVariant(1);
+    if (formNumber >= 2)
+        pressButton(1);
+    if (formNumber >= 3)
+        pressButton(2);
+    QCOMPARE(visibleForms(), QList<int>{formNumber});
+    QVERIFY(QTest::qWaitForWindowActive(form(formNumber)));
+    QWidget *button = control(formNumber, "Button1");
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(button, &press);
+    QCOMPARE(visibleForms(), QList<int>{next});
+}
+
 void TestAccess::wholeAttemptByKeyboard_data()
 {
     QTest::addColumn<int>("variant");
@@ -196,9 +234,7 @@ void TestAccess::wholeAttemptByKeyboard()
     key(Qt::Key_Space, " ");
     QVERIFY(control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->isChecked());
     tabTo(control(1, "Button1"));
-    key(Qt::Key_Return, "\r"); // Enter presses nothing by accident
-    QCOMPARE(visibleForms(), QList<int>{1});
-    key(Qt::Key_Space, " ");
+    key(Qt::Key_Return, "\r"); // Enter presses the focused button
     QCOMPARE(visibleForms(), QList<int>{partOneForm(variant)});
 
     const int one = partOneForm(variant);
@@ -218,7 +254,7 @@ void TestAccess::wholeAttemptByKeyboard()
         QCOMPARE(visibleForms(), QList<int>{one});
     }
     tabTo(control(one, "Button1"));
-    key(Qt::Key_Space, " ");
+    key(variant == 2 ? Qt::Key_Enter : Qt::Key_Space, variant == 2 ? "\r" : " ");
     QCOMPARE(visibleForms(), QList<int>{partTwoForm(variant)});
 
     const int two = partTwoForm(variant);
@@ -244,7 +280,7 @@ void TestAccess::wholeAttemptByKeyboard()
     }
     QCOMPARE(visibleForms(), QList<int>{two});
     tabTo(control(two, "Button1"));
-    key(Qt::Key_Space, " ");
+    key(Qt::Key_Return, "\r");
     QCOMPARE(visibleForms(), QList<int>{1});
     QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
 }

@@ -363,6 +363,8 @@ bool TestRandom::closePage(QWidget *page, bool &abandoned)
                 m_model.clearPartTwo(m_model.variant);
                 m_model.where = Where::Start;
                 m_model.variant = 0;
+                m_model.grade.clear(); // abandoning empties the result line
+                m_model.points.clear();
             }
         }))
         return false;

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <array>
 #include <memory>
@@ -192,6 +194,14 @@ private:
 
 void TestWindowsOnScreen::initTestCase()
 {
+    // The text-fit check also runs under a platform theme that sets a font of
+    // its own (tests/windows/CMakeLists.txt); it means something only where
+    // the theme was loaded.
+    const QString themeFont = qEnvironmentVariable("GEO_THEME_FONT");
+    if (!themeFont.isEmpty() && QApplication::font().family() != themeFont) {
+        QSKIP(qPrintable(QStringLiteral("the platform theme %1 is not installed")
+                             .arg(qEnvironmentVariable("QT_QPA_PLATFORMTHEME"))));
+    }
     look::applyDefaultFont(*qApp);
 }
 
@@ -408,7 +418,7 @@ void TestWindowsOnScreen::geometryAndText_data()
     QTest::addRow("banner") << 1 << "Image1" << "geometry" << QVariant(QRect(8, 8, 889, 185));
     QTest::addRow("prompt") << 1 << "Label1" << "text" << QVariant("Для продолжения выберите вариант:");
     QTest::addRow("prompt font") << 1 << "Label1" << "pixelSize" << QVariant(16);
-    QTest::addRow("variant 2 button") << 1 << "RadioButton2" << "geometry" << QVariant(QRect(399, 288, 97, 17));
+    QTest::addRow("variant 2 button") << 1 << "RadioButton2" << "windowGeometry" << QVariant(QRect(399, 288, 97, 17));
     QTest::addRow("variant 3 text") << 1 << "RadioButton3" << "text" << QVariant("Вариант №3");
     QTest::addRow("variant font") << 1 << "RadioButton1" << "pixelSize" << QVariant(13);
     QTest::addRow("continue") << 1 << "Button1" << "geometry" << QVariant(QRect(408, 368, 90, 25));
@@ -454,6 +464,8 @@ void TestWindowsOnScreen::geometryAndText()
         actual = widget->font().pixelSize();
     else if (what == "color")
         actual = widget->palette().color(QPalette::WindowText);
+    else if (what == "windowGeometry")
+        actual = QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
     else
         actual = widget->property(what.toLatin1());
     QCOMPARE(actual, expected);
@@ -466,12 +478,30 @@ void TestWindowsOnScreen::nothingIsCutOrOverlapping_data()
         QTest::addRow("Form%d", number) << number;
 }
 
-// Every text fits its control and its window, and no control covers another.
+namespace {
+
+// The text is drawn in the program's own font, every character of it: a
+// character missing from that font would come from another, wider or narrower.
+void verifyProgramFont(QWidget *widget, const QString &text, const QString &name)
+{
+    QCOMPARE(QFontInfo(widget->font()).family(), look::programFontFamily());
+    const QFontMetrics metrics(widget->font());
+    for (const uint c : text.toUcs4())
+        QVERIFY2(metrics.inFontUcs4(c), qPrintable(QStringLiteral("U+%1 in ").arg(c, 4, 16, QLatin1Char('0')) + name));
+}
+
+} // namespace
+
+// Every text fits its control and its window, in the program's font, and no
+// control covers another. Run once more for each font set-up a computer may
+// have (tests/windows/CMakeLists.txt).
 void TestWindowsOnScreen::nothingIsCutOrOverlapping()
 {
     QFETCH(int, formNumber);
     QWidget *window = form(formNumber);
     window->show();
+    // A platform theme sets its font once the event loop runs; the program's comes back.
+    QTest::qWait(20);
     auto *page = qobject_cast<ExamPage *>(window);
     QWidget *surface = page ? page->page() : window;
     // A page keeps its width where a small screen cuts its window (and scrolls across).
@@ -488,18 +518,47 @@ void TestWindowsOnScreen::nothingIsCutOrOverlapping()
         if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty()) {
             const int needed = label->fontMetrics().horizontalAdvance(label->text());
             QVERIFY2(needed <= label->contentsRect().width(), qPrintable(name));
+            verifyProgramFont(label, label->text(), name);
         }
         if (auto *group = qobject_cast<QGroupBox *>(widget)) {
             const int needed = group->fontMetrics().horizontalAdvance(group->title());
             QVERIFY2(needed + 4 <= group->width(), qPrintable(name));
-            for (QRadioButton *option : group->findChildren<QRadioButton *>())
+            verifyProgramFont(group, group->title(), name);
+            for (QRadioButton *option : group->findChildren<QRadioButton *>()) {
                 QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->text()));
+                verifyProgramFont(option, option->text(), option->text());
+            }
+        }
+        if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            for (int i = 0; i < box->count(); ++i)
+                verifyProgramFont(box, box->itemText(i), name);
         }
         for (QWidget *other : placed) {
             QVERIFY2(!other->geometry().intersects(widget->geometry()),
                      qPrintable(name + " / " + other->objectName() + " " + other->property("text").toString()));
         }
         placed << widget;
+    }
+    // Buttons, wherever they stand: the variant buttons, the pages' buttons
+    // (the options of a question are checked with their group above).
+    for (QAbstractButton *button : surface->findChildren<QAbstractButton *>()) {
+        const QString name = button->objectName() + " " + button->text();
+        if (auto *radio = qobject_cast<QRadioButton *>(button)) {
+            if (qobject_cast<QGroupBox *>(radio->parentWidget()))
+                continue;
+            // The text, where the style puts it: right of the indicator.
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            option.text = radio->text();
+            const QRect text = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+            const int needed = radio->fontMetrics().horizontalAdvance(radio->text());
+            QVERIFY2(needed <= text.width(), qPrintable(name + QStringLiteral(": %1 of %2").arg(needed).arg(text.width())));
+        } else {
+            // The text and a few pixels of the frame on either side.
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+            QVERIFY2(needed <= button->width(), qPrintable(name));
+        }
+        verifyProgramFont(button, button->text(), name);
     }
     window->hide();
 }
@@ -519,9 +578,12 @@ void TestWindowsOnScreen::answerFieldsFollowTheirPrompts()
     QWidget *surface = qobject_cast<ExamPage *>(form(formNumber))->page();
     for (int number = 5; number <= 11; ++number) {
         auto *edit = surface->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(number));
+        // The prompt's last line: the line that ends nearest before the field.
         QLabel *line = nullptr;
         for (QLabel *label : surface->findChildren<QLabel *>()) {
-            if (label->buddy() == edit)
+            const bool before = label->geometry().right() < edit->x() && label->y() > edit->y()
+                             && label->y() < edit->geometry().bottom();
+            if (before && (!line || label->geometry().right() > line->geometry().right()))
                 line = label;
         }
         QVERIFY2(line, qPrintable(edit->objectName()));

@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""One attempt of variant 1 and one abandoned attempt by keys alone, under Orca.
+
+Runs inside its own X server and D-Bus session (see run_orca.sh): starts a
+window manager and Orca, waits until Orca is up, then starts the program, as
+on a desktop where the screen reader already runs. Every key goes through
+xdotool; after each key the test waits until Orca's debug log has been quiet
+for a moment, and keeps what Orca said (its SPEECH OUTPUT lines) for that key.
+At the end it checks the phrases that a blind student needs and prints the
+transcript.
+
+Usage: orca_attempt.py PROGRAM WORK_DIR TRANSCRIPT_FILE
+Exit code: 0 passed, 1 failed.
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+APP_NAME = "geography-test"
+TOTAL_SECONDS = 480        # the whole run, whatever happens
+QUIET_SECONDS = 1.0        # Orca's log unchanged this long: Orca is done with a key
+KEY_SECONDS = 40           # the longest wait for quiet after one key
+AFTER_SWITCH_SECONDS = 0.8  # a new window ignores keys held at the switch for a moment
+# The text is followed by the voice Orca used: 'text'{...} or 'text'[{...}].
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
+
+START_TITLE = "Итоговая контрольная работа по курсу географии"
+INSTRUCTION = "Для продолжения выберите вариант:"
+
+
+class Failure(Exception):
+    pass
+
+
+class OrcaLog:
+    """Orca's debug log, read as it grows."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.lines = []
+        self.changed = time.monotonic()
+
+    def poll(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                log.seek(self.offset)
+                text = log.read()
+        except FileNotFoundError:
+            return
+        # Only whole lines; a partial last line is read again next time.
+        end = text.rfind("\n") + 1
+        if end > 0:
+            self.offset += len(text[:end].encode("utf-8", errors="replace"))
+            self.lines.extend(text[:end].splitlines())
+            self.changed = time.monotonic()
+
+    def speech_since(self, index):
+        said = []
+        for line in self.lines[index:]:
+            match = SPEECH.search(line)
+            if match:
+                said.append(match.group(1))
+        return said
+
+    def wait_quiet(self, deadline, at_least=0.0):
+        begun = time.monotonic()
+        limit = min(deadline, begun + KEY_SECONDS)
+        while True:
+            self.poll()
+            now = time.monotonic()
+            if now - begun >= at_least and now - self.changed >= QUIET_SECONDS:
+                return
+            if now > limit:
+                raise Failure("Orca's log did not go quiet within %d s" % KEY_SECONDS)
+            time.sleep(0.05)
+
+
+class Session:
+    def __init__(self, program, work):
+        self.program_path = program
+        self.work = work
+        self.deadline = time.monotonic() + TOTAL_SECONDS
+        self.log = OrcaLog(os.path.join(work, "orca-debug.log"))
+        self.processes = []
+        self.program = None
+        self.transcript = []  # (key, [what Orca said])
+
+    def start(self, command, log_name, **kwargs):
+        out = open(os.path.join(self.work, log_name), "w")
+        process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_orca(self):
+        prefs = os.path.join(self.work, "orca-prefs")
+        os.makedirs(prefs, exist_ok=True)
+        # Orca's defaults, with the position of an item in its group spoken.
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as settings:
+            json.dump({
+                "general": {"enablePositionSpeaking": True, "firstStart": False},
+                "profiles": {"default": {"profile": ["Default", "default"],
+                                         "pronunciations": {}, "keybindings": {}}},
+                "pronunciations": {}, "keybindings": {},
+            }, settings)
+        self.start(["openbox", "--sm-disable"], "openbox.log")
+        self.start([sys.executable, os.path.join(HERE, "orca_launch.py"), "/usr/bin/orca",
+                    "--user-prefs=" + prefs, "--disable=braille", "--disable=braille-monitor",
+                    "--debug-file=" + self.log.path], "orca.out")
+        while not any("Screen reader on" in s for s in self.log.speech_since(0)):
+            self.check_time("Orca to start")
+            for process in self.processes:
+                if process.poll() is not None:
+                    raise Failure("%s ended early (status %d)" % (process.args[0], process.returncode))
+            self.log.poll()
+            time.sleep(0.1)
+        self.log.wait_quiet(self.deadline)
+
+    def check_time(self, what):
+        if time.monotonic() > self.deadline:
+            raise Failure("out of time waiting for %s" % what)
+
+    def start_program(self):
+        index = len(self.log.lines)
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        self.program = self.start([self.program_path], "program.log", env=env)
+        while not self.log.speech_since(index):
+            self.check_alive()
+            self.check_time("the program to be spoken")
+            self.log.poll()
+            time.sleep(0.1)
+        self.log.wait_quiet(self.deadline, AFTER_SWITCH_SECONDS)
+        self.transcript.append(("(program starts)", self.log.speech_since(index)))
+        return self.transcript[-1][1]
+
+    def check_alive(self):
+        if self.program and self.program.poll() is not None:
+            raise Failure("the program ended (status %d)" % self.program.returncode)
+
+    def key(self, key, switches=False):
+        """Presses a key (xdotool's name); returns what Orca said to it."""
+        self.check_alive()
+        index = len(self.log.lines)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+        self.log.wait_quiet(self.deadline, AFTER_SWITCH_SECONDS if switches else 0.3)
+        said = self.log.speech_since(index)
+        self.transcript.append((key, said))
+        return said
+
+    def type(self, text):
+        self.check_alive()
+        index = len(self.log.lines)
+        subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+        self.log.wait_quiet(self.deadline, 0.3)
+        said = self.log.speech_since(index)
+        self.transcript.append(("type " + text, said))
+        return said
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def app_objects():
+    """The program's accessible application, found on the bus."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == APP_NAME:
+            return app
+    raise Failure("the program is not on the accessibility bus")
+
+
+def find(node, predicate):
+    if predicate(node):
+        return node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            found = find(child, predicate)
+            if found is not None:
+                return found
+    return None
+
+
+def description_of(window_name, field_name):
+    """The accessible description of a named field in the named window."""
+    app = app_objects()
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name == window_name:
+            field = find(window, lambda n: n.name == field_name)
+            if field is not None:
+                return field.description
+    raise Failure("no field %r in a window named %r" % (field_name, window_name))
+
+
+class Checks:
+    def __init__(self):
+        self.failed = []
+        self.passed = []
+
+    def said(self, what, heard, *phrases):
+        joined = " | ".join(heard)
+        missing = [p for p in phrases if p not in joined]
+        (self.failed if missing else self.passed).append(
+            "%s: %s" % (what, ("missing %r in %r" % (missing, joined)) if missing else "ok"))
+
+    def not_said(self, what, heard, phrase):
+        joined = " | ".join(heard)
+        bad = phrase in joined
+        (self.failed if bad else self.passed).append(
+            "%s: %s" % (what, ("%r said in %r" % (phrase, joined)) if bad else "ok"))
+
+    def count(self, what, heard, phrase, times):
+        found = " | ".join(heard).count(phrase)
+        ok = found == times
+        (self.passed if ok else self.failed).append(
+            "%s: %r said %d times, expected %d" % (what, phrase, found, times))
+
+    def true(self, what, condition, detail=""):
+        (self.passed if condition else self.failed).append("%s: %s" % (what, "ok" if condition else detail))
+
+
+def review_from_top(session, lines):
+    """Orca's review keys: to the top of the window, then line by line."""
+    heard = list(session.key("Insert+KP_Home"))
+    for _ in range(lines):
+        heard += session.key("KP_Page_Up")
+    return heard
+
+
+def attempt(session, checks):
+    key = session.key
+    heard = session.start_program()
+    checks.said("the instruction at launch", heard, INSTRUCTION)
+    checks.said("the first variant, one of three", heard, "Вариант №1", "1 of 3")
+    checks.not_said("nothing about a result at launch", heard, "Ваша оценка")
+
+    checks.said("a variant chosen by Space", key("space"), "selected")
+    checks.said("Tab reaches the button", key("Tab"), "Продолжить", "push button")
+    heard = key("Return", switches=True)
+    checks.said("Enter opens part one, named by its page", heard, "Вариант №1, часть 1")
+    checks.said("the first question's caption and option, one of four", heard,
+                "1. Что такое сепаратизм?", "1 of 4")
+    checks.count("the caption once", heard, "1. Что такое сепаратизм?", 1)
+
+    # Flat review from the top of the window, line by line.
+    heard = review_from_top(session, 2)
+    checks.said("review keys read the variant label and the part heading", heard, "Вариант №1", "Часть 1.")
+
+    heard = key("Down")
+    checks.said("an arrow moves to the next option, two of four", heard, "2 of 4")
+    checks.not_said("the caption is not said again within the group", heard, "Что такое сепаратизм")
+    checks.said("Space chooses it", key("space"), "selected")
+    for question in range(2, 16):
+        heard = key("Tab")
+        checks.said("Tab enters question %d" % question, heard, "%d. " % question)
+    heard = key("Tab")
+    checks.said("Tab reaches Далее", heard, "Далее", "push button")
+    heard = key("Return", switches=True)
+    checks.said("Enter presses Далее: part two, named by its page", heard, "Вариант №1, часть 2")
+    checks.said("the first capital box: country and task heading", heard,
+                "Франция", "1. Установите соответствие между страной и ее столицей:")
+
+    heard = review_from_top(session, 4)
+    checks.said("review keys on part two read the variant label and a task heading", heard,
+                "Вариант №1", "1. Установите соответствие")
+
+    key("Down")
+    heard = key("Down")
+    checks.count("a chosen capital is said once", heard, "Париж", 1)
+    checks.not_said("no selection noise on arrows", heard, "unselected")
+    for row in range(2, 5):
+        heard = key("Tab")
+        checks.said("capital row %d" % row, heard, ["Швейцария", "Италия", "Бразилия"][row - 2])
+        checks.count("capital row %d: the prompt once" % row, heard, "Выберите из списка", 1)
+        checks.not_said("capital row %d: no selection noise" % row, heard, "selected")
+    heard = key("Tab")
+    checks.said("the first term with its task heading", heard, "2.1.", "2. Определите термины:")
+    session.type("Анклав")
+    key("Tab")
+    key("Tab")
+    heard = key("Tab")
+    checks.said("the first description with its task heading", heard,
+                "3.1.", "З. Определите страну по ее описанию:")
+    checks.count("a description read once", heard, "3.1.", 1)
+    checks.true("a description read from its first line", bool(heard) and
+                any(s.lstrip().startswith("3.1.") or " 3.1." in s for s in heard),
+                "heard %r" % heard)
+    session.type("Япония")
+    for _ in range(3):
+        key("Tab")
+    heard = key("Tab")
+    mark = description_of("Вариант №1, часть 2", "Карта, метка 1.")
+    checks.said("a map field: its name, its mark's description, the task heading", heard,
+                "Карта, метка 1.", "4. Напишите названия государств")
+    checks.true("a map field's mark description is spoken", bool(mark) and mark.split(". ")[-1][:40] in " ".join(heard),
+                "description %r, heard %r" % (mark, heard))
+    session.type("Дания - Копенгаген")
+
+    for _ in range(3):
+        key("Tab")
+    checks.said("Tab reaches Готово", key("Tab"), "Готово", "push button")
+    heard = key("Return", switches=True)
+    result = "Ваша оценка 2 (8 баллов)"
+    checks.said("the result is spoken on return", heard, result)
+    checks.count("the result once", heard, "Ваша оценка", 1)
+    checks.said("review keys reach the result at the bottom of the window", key("Insert+KP_Page_Up"), result)
+    checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить", "push button")
+    checks.said("Tab reaches the result", key("Tab"), result)
+    checks.said("Where Am I reads the result", key("KP_Enter"), result)
+    checks.said("Shift+Tab back to Продолжить", key("shift+Tab"), "Продолжить")
+
+
+def abandon(session, checks):
+    key = session.key
+    heard = key("Return", switches=True)
+    checks.said("a new attempt starts on Enter", heard, "Вариант №1, часть 1")
+    checks.said("review keys read the page again on the next attempt", review_from_top(session, 1), "Вариант №1")
+    heard = key("alt+F4", switches=True)
+    checks.said("the close question is spoken", heard, "Прервать тестирование?", "Нет")
+    heard = key("Return", switches=True)
+    checks.said("Нет by Enter: back on the page", heard, "Вариант №1, часть 1")
+    heard = key("shift+Tab")
+    checks.said("Shift+Tab reaches Далее", heard, "Далее")
+    key("Return", switches=True)
+    key("alt+F4", switches=True)
+    checks.said("Tab reaches Да", key("Tab"), "Да")
+    heard = key("Return", switches=True)
+    checks.said("Да by Enter: the start window", heard, START_TITLE)
+    checks.not_said("nothing from the page being cleared", heard, "Выберите из списка")
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, work, transcript_path = sys.argv[1:]
+    session = Session(program, work)
+    checks = Checks()
+    error = None
+    try:
+        session.start_orca()
+        attempt(session, checks)
+        abandon(session, checks)
+        session.key("alt+F4")
+        try:
+            status = session.program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            status = None
+        checks.true("closing the start window ends the program", status == 0, "status %r" % status)
+    except Failure as failure:
+        error = str(failure)
+    finally:
+        session.stop()
+
+    with open(transcript_path, "w", encoding="utf-8") as out:
+        for key, said in session.transcript:
+            out.write("%s → %s\n" % (key, " | ".join(said) if said else "(nothing)"))
+    with open(transcript_path, encoding="utf-8") as out:
+        print(out.read())
+    for line in checks.passed:
+        print("PASS", line)
+    for line in checks.failed:
+        print("FAIL", line)
+    if error:
+        print("FAIL", error)
+    return 1 if error or checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
