@@ -16,15 +16,12 @@ skip() {
     echo "SKIP: $1 (bash build.sh test installs it)"
     exit "$skip_code"
 }
+source "$here/../common/private_x.sh"
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
 command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed (Debian package dbus)"
 command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus)"
-launcher_found=
-for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-    [ -x "$launcher" ] && launcher_found=1
-done
-[ -n "$launcher_found" ] || skip "the accessibility bus is not installed (Debian package at-spi2-core)"
+need_accessibility_bus
 # The system's Python carries the AT-SPI bindings; another python3 on PATH may not.
 python=
 for candidate in /usr/bin/python3 "$(command -v python3)"; do
@@ -37,11 +34,6 @@ done
 [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=
-stop_xvfb() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-}
 cleanup() {
     stop_xvfb
     rm -rf "$work"
@@ -50,24 +42,10 @@ trap cleanup EXIT
 
 # One run of the client against the program on a fresh X server.
 run_once() {
-    # Xvfb picks a free display itself and writes its number to fd 3.
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ ! -s "$work/display" ]; then
-        echo "FAIL: Xvfb did not start"
-        cat "$work/xvfb.log"
-        return 1
-    fi
+    start_xvfb 1280x1024 || return 1
 
     mkdir -p -m 700 "$work/runtime"
     unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
-    export DISPLAY=":$(head -n1 "$work/display")"
     export XDG_RUNTIME_DIR="$work/runtime"
     dbus-run-session -- "$python" "$client" "$program" "$sheet" 2>&1 | tee "$work/run.log"
     local status=${PIPESTATUS[0]}

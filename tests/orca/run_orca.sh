@@ -13,6 +13,7 @@ skip() {
     echo "SKIP: $1 (bash build.sh test installs it)"
     exit "$skip_code"
 }
+source "$here/../common/private_x.sh"
 
 for tool in Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool \
     speech-dispatcher:speech-dispatcher espeak-ng:espeak-ng; do
@@ -21,11 +22,7 @@ done
 [ -x /usr/bin/orca ] || skip "Orca is not installed (Debian package orca)"
 [ -x /usr/lib/speech-dispatcher-modules/sd_generic ] \
     || skip "speech-dispatcher's generic module is not installed (Debian package speech-dispatcher)"
-launcher_found=
-for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-    [ -x "$launcher" ] && launcher_found=1
-done
-[ -n "$launcher_found" ] || skip "the accessibility bus is not installed (Debian package at-spi2-core)"
+need_accessibility_bus
 # Orca and the test need the system's Python with the AT-SPI bindings.
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3 cannot import pyatspi (Debian package python3-pyatspi)"
@@ -33,28 +30,16 @@ python=/usr/bin/python3
 
 work=$(mktemp -d)
 transcript=${2:-$work/transcript.txt}
-xvfb_pid=
 cleanup() {
     # speech-dispatcher leaves the session on its own; it is ended here.
     local pidfile="$work/runtime/speech-dispatcher/pid/speech-dispatcher.pid"
     [ -s "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     if [ "${keep_work:-0}" = 1 ]; then echo "work files kept in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "FAIL: Xvfb did not start"
-    cat "$work/xvfb.log"
-    exit 1
-fi
+start_xvfb 1600x1200 || exit 1
 
 # Orca speaks through speech-dispatcher, whose only module here hands every
 # text to espeak-ng and writes the sound to /dev/null.
@@ -72,7 +57,6 @@ AddVoice "en" "MALE1" "en"
 CONF
 
 unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER
-export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$config"
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export LANG=C.UTF-8

@@ -125,43 +125,9 @@ void toPartTwo(int variant)
     QCOMPARE(visibleForms(), QList<int>{partTwoForm(variant)});
 }
 
-// What a close request asked, if anything. (A copy of the shared driver's
-// close-and-answer, kept here while that driver is being merged into one.)
-struct Asked {
-    bool asked = false;
-    bool answered = false;
-    QString text;
-};
-
-// Closes the window and answers the question it asks, if it asks one, with the
-// button captioned answer; the question is modal, so it is answered from its
-// own event loop.
-Asked closeAnswering(QWidget *window, const QString &answer)
-{
-    Asked result;
-    QObject whileClosing; // a question that never comes is not waited for past the close
-    QTimer::singleShot(0, &whileClosing, [&result, answer] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        result.asked = true;
-        result.text = box->text();
-        for (QPushButton *button : box->findChildren<QPushButton *>()) {
-            if (button->text() == answer) {
-                result.answered = true;
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        box->reject();
-    });
-    window->close();
-    return result;
-}
-
 void abandon(int formNumber)
 {
-    const Asked question = closeAnswering(form(formNumber), QStringLiteral("Да"));
+    const CloseQuestion question = closeAndAnswer(form(formNumber), QStringLiteral("Да"));
     QVERIFY(question.asked && question.answered);
     QCOMPARE(visibleForms(), QList<int>{1});
 }
@@ -429,7 +395,7 @@ void TestStudents::lateCloseRequestsAskNothing()
     const QString result = resultLine();
     const logic::AttemptFlow::State state = m_windows->flow().state();
 
-    const Asked question = closeAnswering(form(closed), QStringLiteral("Да"));
+    const CloseQuestion question = closeAndAnswer(form(closed), QStringLiteral("Да"));
     QVERIFY2(!question.asked, qPrintable(question.text));
     QCOMPARE(visibleForms(), QList<int>{showing});
     QCOMPARE(resultLine(), result);

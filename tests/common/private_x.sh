@@ -1,0 +1,39 @@
+# Shell helpers for the tests that run the program on a private X server with
+# its own accessibility bus. Source this file; it expects $work (a private
+# folder) and a function skip MESSAGE.
+
+# Skips unless the accessibility bus launcher is installed.
+need_accessibility_bus() {
+    local launcher
+    for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+        [ -x "$launcher" ] && return 0
+    done
+    skip "the accessibility bus is not installed (Debian package at-spi2-core)"
+}
+
+# start_xvfb WIDTHxHEIGHT: starts Xvfb on a display it picks itself (it writes
+# the number to fd 3), sets xvfb_pid and exports DISPLAY; returns 1 with
+# Xvfb's log when it does not start.
+xvfb_pid=
+start_xvfb() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$work/display" ]; then
+        echo "FAIL: Xvfb did not start"
+        cat "$work/xvfb.log"
+        return 1
+    fi
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+stop_xvfb() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+}
