@@ -44,10 +44,12 @@ fi
 windows=no
 case "$mode" in windows | test-windows | test-windows-installer) windows=yes ;; esac
 if [ "$windows" = yes ]; then
-    # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, the packers, and Wine
-    # (32-bit) with an X server and X tools for the tests.
+    # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, the font and Qt's
+    # Russian texts that the program builds in, the packers, and Wine (32-bit) with an X server and
+    # X tools for the tests.
     packages=(cmake ninja-build make perl python3 dpkg-dev
         g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+        fonts-liberation2 qttranslations5-l10n
         imagemagick zip nsis
         wine wine32:i386 fonts-wine fonts-liberation fonts-dejavu-core
         xvfb xauth xdotool)
