@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -175,6 +177,65 @@ QAccessibleInterface *pointsAccessible(const QString &className, QObject *object
     return form && form->pointsLabel() == label ? new PointsAccessible(label) : nullptr;
 }
 
+// Qt 5.15 and Qt 6 (up to at least 6.4.2): a scroll area's accessible
+// child(index) does not check the index, and its children (the viewport and
+// the visible scroll bars) drop to one when the window hides. A screen reader
+// asking for the child it counted just before then crashes Qt in
+// QAccessibleCache::idForObject (5.15: queryAccessibleInterface). This object
+// has the same children with the index checked. To see the fault, build
+// without it and run `ctest -R screen_reader_switches`.
+class PageScrollAreaAccessible : public QAccessibleWidget {
+public:
+    explicit PageScrollAreaAccessible(QScrollArea *area)
+        : QAccessibleWidget(area, QAccessible::Client)
+    {
+    }
+
+    int childCount() const override { return shownChildren().size(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList children = shownChildren();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return shownChildren().indexOf(qobject_cast<QWidget *>(child->object()));
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return widget()->isVisible() ? QAccessibleWidget::childAt(x, y) : nullptr;
+    }
+
+private:
+    QWidgetList shownChildren() const
+    {
+        const auto *area = static_cast<const QScrollArea *>(widget());
+        QWidgetList children{area->viewport()};
+        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            if (bar->isVisible())
+                children << bar->parentWidget();
+        }
+        if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
+            children << corner;
+        return children;
+    }
+};
+
+QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject *object)
+{
+    auto *area = qobject_cast<QScrollArea *>(object);
+    if (className != QLatin1String("QScrollArea") || !area || !qobject_cast<ExamPage *>(area->parentWidget()))
+        return nullptr;
+    return new PageScrollAreaAccessible(area);
+}
+
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -205,6 +266,7 @@ void install()
         QAccessible::installFactory(windowAccessible);
         QAccessible::installFactory(optionAccessible);
         QAccessible::installFactory(pointsAccessible);
+        QAccessible::installFactory(pageScrollAreaAccessible);
         QAccessible::installUpdateHandler(filterEvent);
         return true;
     }();

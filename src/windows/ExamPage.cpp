@@ -4,7 +4,6 @@
 #include "Look.h"
 #include "Placement.h"
 
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,74 +13,11 @@
 
 namespace {
 
-// Qt 5.15 and Qt 6 (up to at least 6.4.2): a scroll area's accessible
-// child(index) does not check the index, and its children (the viewport and
-// the visible scroll bars) drop to one when the window hides. A screen reader
-// asking for the child it counted just before then crashes Qt in
-// QAccessibleCache::idForObject (5.15: queryAccessibleInterface). This object
-// has the same children with the index checked. To see the fault, build
-// without it and run `ctest -R screen_reader_switches`.
-class PageScrollAreaAccessible : public QAccessibleWidget {
-public:
-    explicit PageScrollAreaAccessible(QScrollArea *area)
-        : QAccessibleWidget(area, QAccessible::Client)
-    {
-    }
-
-    int childCount() const override { return shownChildren().size(); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const QWidgetList children = shownChildren();
-        if (index < 0 || index >= children.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(children.at(index));
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child)
-            return -1;
-        return shownChildren().indexOf(qobject_cast<QWidget *>(child->object()));
-    }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        return widget()->isVisible() ? QAccessibleWidget::childAt(x, y) : nullptr;
-    }
-
-private:
-    QWidgetList shownChildren() const
-    {
-        const auto *area = static_cast<const QScrollArea *>(widget());
-        QWidgetList children{area->viewport()};
-        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
-            if (bar->isVisible())
-                children << bar->parentWidget();
-        }
-        if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
-            children << corner;
-        return children;
-    }
-};
-
-QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject *object)
-{
-    auto *area = qobject_cast<QScrollArea *>(object);
-    if (className != QLatin1String("QScrollArea") || !area || !qobject_cast<ExamPage *>(area->parentWidget()))
-        return nullptr;
-    return new PageScrollAreaAccessible(area);
-}
-
-// Installed before the first page's scroll area exists, so that Qt never
-// makes its own object for one.
+// The screen readers' objects are installed before the first page's scroll
+// area exists, so that Qt never makes its own object for one.
 QScrollArea *newPageScrollArea(QWidget *page)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(pageScrollAreaAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessibility::install();
     return new QScrollArea(page);
 }
 
@@ -94,7 +30,6 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     , m_scrollArea(newPageScrollArea(this))
     , m_page(new QWidget)
 {
-    accessibility::install();
     setWindowTitle(look::windowTitle());
     setFixedSize(windowSize);
     move(position);
@@ -113,19 +48,25 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     layout->addWidget(m_scrollArea);
 }
 
-void ExamPage::setPageHeight(int height)
+// The width the window's full size gives the page, beside the vertical scroll
+// bar: the page keeps it where a small screen cuts the window.
+int ExamPage::pageWidth() const
 {
-    m_page->setFixedSize(width() - m_scrollArea->verticalScrollBar()->sizeHint().width(), height);
+    const QMargins frame = placement::frameMargins(this);
+    return m_windowSize.width() - frame.left() - frame.right()
+        - m_scrollArea->verticalScrollBar()->sizeHint().width();
 }
 
-// The page keeps the width the window's full size gives it; only the window is cut.
+void ExamPage::setPageHeight(int height)
+{
+    m_page->setFixedSize(pageWidth(), height);
+}
+
 void ExamPage::placeOnScreen()
 {
     using namespace placement;
     place(this, m_position, m_windowSize, Size::Outer, Larger::Shrink);
-    const QMargins frame = frameMargins(this);
-    m_page->setFixedWidth(m_windowSize.width() - frame.left() - frame.right()
-                          - m_scrollArea->verticalScrollBar()->sizeHint().width());
+    m_page->setFixedWidth(pageWidth());
 }
 
 void ExamPage::showEvent(QShowEvent *event)

@@ -42,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    int pageWidth() const;
     void placeOnScreen();
 
     QSize m_windowSize;

@@ -132,12 +132,7 @@ void TForm1::showEvent(QShowEvent *event)
 {
     placement::place(this, kPosition, kClientSize, placement::Size::Client, placement::Larger::KeepCorner);
     QWidget::showEvent(event);
-    QRadioButton *focus = m_variants[0];
-    for (QRadioButton *button : m_variants) {
-        if (button->isChecked())
-            focus = button;
-    }
-    focus->setFocus(Qt::OtherFocusReason);
+    m_variants[std::size_t(chosenVariant().value_or(1) - 1)]->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

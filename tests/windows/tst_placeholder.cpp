@@ -3,11 +3,13 @@
 // never part of the answer.
 
 #include "ItemBank.h"
+#include "KeyedAnswers.h"
 #include "PartTwoPage.h"
 #include "Scoring.h"
 #include "Unit3.h"
 #include "Unit5.h"
 #include "Unit7.h"
+#include "WindowDriver.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr int kFirstMapField = 12; // Edit12 ... Edit15
 constexpr std::size_t kFirstMapItem = content::kTermCount + content::kDescriptionCount;
 
 std::unique_ptr<PartTwoPage> partTwoPage(int variant)
@@ -34,18 +35,7 @@ std::unique_ptr<PartTwoPage> partTwoPage(int variant)
 
 QLineEdit *mapField(PartTwoPage &page, int mark)
 {
-    return page.findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(kFirstMapField + mark));
-}
-
-// Types text key by key; keys outside ASCII as Qt's Key_unknown with their text.
-void typeText(QWidget *target, const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClicks(target, QString(c));
-        else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    return page.findChild<QLineEdit *>(keyed::editName(int(kFirstMapItem) + mark));
 }
 
 // What the page hands on when "Готово" is pressed.
@@ -100,7 +90,7 @@ void TestPlaceholder::mapFieldsShowTheFormOfAnAnswer()
     // No other field of the page has a placeholder.
     for (QLineEdit *field : page->findChildren<QLineEdit *>()) {
         if (field->objectName().startsWith(QStringLiteral("Edit"))
-            && field->objectName().mid(4).toInt() < kFirstMapField)
+            && field->objectName().mid(4).toInt() < keyed::kFirstEditNumber + int(kFirstMapItem))
             QVERIFY2(field->placeholderText().isEmpty(), qPrintable(field->objectName()));
     }
 }
@@ -128,7 +118,7 @@ void TestPlaceholder::hintIsNeverAnAnswer()
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
 
     if (!typed.isEmpty())
-        typeText(mapField(*page, 0), typed);
+        driver::typeText(mapField(*page, 0), typed);
     const logic::PartTwoAnswers answers = pressDone(*page);
 
     QCOMPARE(QString::fromStdString(answers.written[kFirstMapItem]), handed);
