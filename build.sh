@@ -63,6 +63,8 @@ for package in "${packages[@]}"; do
 done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# Another apt-get (or unattended-upgrades) may hold the package lock: wait for it.
+apt_wait=(-o DPkg::Lock::Timeout=900)
 if [ "$windows" = yes ]; then
     # Wine's 32-bit half needs the i386 architecture, Qt's source the deb-src entries.
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -71,13 +73,13 @@ if [ "$windows" = yes ]; then
     fi
     if ! apt-cache showsrc qtbase-opensource-src >/dev/null 2>&1; then
         bash packaging/windows/add-deb-src.sh
-        "${sudo[@]}" apt-get update -q
+        "${sudo[@]}" apt-get "${apt_wait[@]}" update -q
     fi
 fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" apt-get "${apt_wait[@]}" update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 if [ "$windows" = yes ]; then

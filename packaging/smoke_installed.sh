@@ -22,8 +22,8 @@ fail() {
     exit 1
 }
 
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb"
-trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q "$name" >/dev/null' EXIT
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "$deb"
+trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 remove -y -q "$name" >/dev/null' EXIT
 
 program=$(command -v "$name") || fail "$name is not on PATH after installing"
 [ "$program" = "/usr/bin/$name" ] || fail "$name installed as $program, not /usr/bin/$name"
