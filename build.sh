@@ -27,7 +27,7 @@ esac
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libxcb-damage0-dev
     fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 if [ "$mode" = test-qt5 ]; then

@@ -7,24 +7,40 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QTranslator>
 
+#include <future>
+
 namespace look {
+
+void prepareProcess()
+{
+#if QT_VERSION_MAJOR == 5 && defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
+}
 
 QString windowTitle()
 {
     return QStringLiteral("Итоговая контрольная работа по курсу географии ");
 }
 
-// With their sizes given, the pictures are read only when the window system
-// asks for them, not while the start window is being built.
+// Every window hands each picture of its icon to the window system as it is
+// first shown (on X11, a quarter of a megabyte for the 256-pixel one), so the
+// windows carry the 48-pixel globe that a task bar shows, and the larger one
+// only on a dense screen; the menu entry and the Windows program file carry
+// their own large icons. With its size given, a picture is read only when the
+// window system asks for it.
 QIcon windowIcon()
 {
     QIcon icon;
     icon.addFile(QStringLiteral(":/assets/icon-48.png"), QSize(48, 48));
-    icon.addFile(QStringLiteral(":/assets/icon-256.png"), QSize(256, 256));
+    if (qApp->devicePixelRatio() > 1.0)
+        icon.addFile(QStringLiteral(":/assets/icon-256.png"), QSize(256, 256));
     return icon;
 }
 
@@ -116,6 +132,44 @@ QString text(std::string_view utf8)
 
 namespace {
 
+struct EarlyPicture {
+    QString resource;
+    std::future<QImage> image;
+};
+
+EarlyPicture &earlyPicture()
+{
+    static EarlyPicture picture;
+    return picture;
+}
+
+// The picture startReadingPicture() decoded, once, or a null image.
+QImage takeEarlyPicture(const QString &resource)
+{
+    EarlyPicture &early = earlyPicture();
+    if (early.resource != resource || !early.image.valid())
+        return QImage();
+    early.resource.clear();
+    return early.image.get();
+}
+
+} // namespace
+
+void startReadingPicture(const QString &resource)
+{
+    EarlyPicture &early = earlyPicture();
+    early.resource = resource;
+    early.image = std::async(std::launch::async, [resource] {
+        const QImage image(resource);
+        // In the form a window's pixmap takes it, so that the window thread
+        // does no conversion.
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    });
+}
+
+namespace {
+
 // A plain QPixmap load ignores "name@2x.png"; pick it by the screen's density.
 QPixmap loadPicture(const QString &resource)
 {
@@ -128,6 +182,9 @@ QPixmap loadPicture(const QString &resource)
             return picture;
         }
     }
+    const QImage early = takeEarlyPicture(resource);
+    if (!early.isNull())
+        return QPixmap::fromImage(early);
     return QPixmap(resource);
 }
 

@@ -15,6 +15,12 @@ class QWidget;
 // What every window of the test shares: title, fonts, pictures.
 namespace look {
 
+// What the program sets before its application object exists. Qt 5 on X11
+// would load Mesa's OpenGL (some 46 MB of it) for a GL integration that the
+// windows never use, as they paint with QPainter alone: it is turned off
+// unless the environment names one.
+void prepareProcess();
+
 // Every window carries this title, trailing space included.
 QString windowTitle();
 // The globe, the icon of every window, as of the menu entry.
@@ -46,6 +52,14 @@ void setUpApplication(QApplication &application);
 
 // A UTF-8 text of the item bank, as Qt shows it.
 QString text(std::string_view utf8);
+
+// Starts decoding a built-in picture on a thread of its own, at its own size;
+// the first pictureLabel() of that resource takes it from there. Made for the
+// start window's banner, while the application sets itself up and the window
+// is built. Only once the application object exists: a thread that used Qt
+// before it could be taken for the main one, and the program sometimes never
+// painted a window.
+void startReadingPicture(const QString &resource);
 
 // A label that shows a built-in picture unscaled from its top-left corner,
 // crisp on high-density screens. The label takes the given size, or the

@@ -60,11 +60,15 @@ bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 namespace {
 
 // Draws a page once, out of sight: the glyphs of its texts are rasterised and
-// its layouts settled now, not when the student first opens it.
+// its layouts settled now, not when the student first opens it. It is drawn
+// strip by strip through one small pixmap, which warms the same caches as a
+// pixmap of the whole page for a small part of its memory.
 void warmUp(QWidget *page)
 {
-    QPixmap scratch(page->size());
-    page->render(&scratch);
+    constexpr int kStripHeight = 48;
+    QPixmap strip(page->width(), kStripHeight);
+    for (int top = 0; top < page->height(); top += kStripHeight)
+        page->render(&strip, QPoint(), QRegion(0, top, page->width(), kStripHeight));
 }
 
 // A variant's place in the tables of pages. A number outside 1..kVariantCount

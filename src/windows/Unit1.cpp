@@ -17,6 +17,7 @@ namespace {
 constexpr QSize kClientSize(912, 441);
 constexpr QPoint kPosition(283, 124);
 constexpr QRect kBannerGeometry(8, 8, 889, 185);
+constexpr const char *kBannerResource = ":/assets/banner.png";
 constexpr QRect kPromptGeometry(327, 208, 288, 20);
 constexpr QRect kFirstVariantGeometry(399, 256, 97, 17);
 constexpr int kVariantStep = 32; // from one variant button's top to the next
@@ -25,6 +26,11 @@ constexpr QPoint kGradePos(376, 408);
 constexpr int kPointsLeft = 472;
 
 } // namespace
+
+void TForm1::startReadingBanner()
+{
+    look::startReadingPicture(QString::fromLatin1(kBannerResource));
+}
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -36,7 +42,7 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(kClientSize);
     move(kPosition);
 
-    QLabel *banner = look::pictureLabel(QStringLiteral(":/assets/banner.png"), kBannerGeometry.topLeft(),
+    QLabel *banner = look::pictureLabel(QString::fromLatin1(kBannerResource), kBannerGeometry.topLeft(),
                                          kBannerGeometry.size(), this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));

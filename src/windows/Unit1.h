@@ -22,6 +22,9 @@ class TForm1 : public QWidget {
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    // Starts decoding the banner, once the application object exists, so that
+    // building the window waits less for it.
+    static void startReadingBanner();
 
     // The variant whose button is on, 1..kVariantCount, or none.
     std::optional<int> chosenVariant() const;

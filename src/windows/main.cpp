@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "ExamWindows.h"
 #include "Look.h"
+#include "Unit1.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -77,7 +78,9 @@ int main(int argc, char *argv[])
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    look::prepareProcess();
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
+    TForm1::startReadingBanner();
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);

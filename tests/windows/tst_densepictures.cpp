@@ -1,6 +1,7 @@
 // Run at QT_SCALE_FACTOR=2: the pictures shown are the double-size ones,
 // drawn at their own size in logical pixels.
 
+#include "Unit1.h"
 #include "WindowDriver.h"
 
 #include <QPixmap>
@@ -13,6 +14,7 @@ class TestDensePictures : public QObject {
 private slots:
     void pictures_data();
     void pictures();
+    void bannerReadEarly();
 };
 
 void TestDensePictures::pictures_data()
@@ -40,6 +42,17 @@ void TestDensePictures::pictures()
     QCOMPARE(picture.size(), logicalSize * 2);
     if (formNumber != 1)
         QCOMPARE(label->size(), logicalSize);
+}
+
+// The banner decoded early is the one of ordinary screens: a dense screen
+// still gets the double-size one.
+void TestDensePictures::bannerReadEarly()
+{
+    TForm1::startReadingBanner();
+    TForm1 start;
+    const QPixmap picture = start.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap(Qt::ReturnByValue);
+    QCOMPARE(picture.devicePixelRatio(), 2.0);
+    QCOMPARE(picture.size(), QSize(910, 176) * 2);
 }
 
 QTEST_MAIN(TestDensePictures)

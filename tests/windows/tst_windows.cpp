@@ -170,6 +170,7 @@ private slots:
 
     void startsWithTheStartWindowAlone();
     void everyWindowCarriesTheGlobe();
+    void bannerReadEarlyIsTheBanner();
     void fullAttempt_data();
     void fullAttempt();
     void continueWithoutVariantChangesNothing();
@@ -244,11 +245,26 @@ void TestWindowsOnScreen::everyWindowCarriesTheGlobe()
     for (int number = keyed::kStartForm; number <= keyed::kFormCount; ++number) {
         const QIcon icon = form(number)->windowIcon();
         QVERIFY2(icon.availableSizes().contains(QSize(48, 48)), qPrintable(form(number)->objectName()));
-        QVERIFY2(icon.availableSizes().contains(QSize(256, 256)), qPrintable(form(number)->objectName()));
+        // The large globe is for dense screens only: every picture of it goes to the window system.
+        QCOMPARE(icon.availableSizes().contains(QSize(256, 256)), qApp->devicePixelRatio() > 1.0);
         QCOMPARE(icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32), globe);
     }
     QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::NoButton, form(3));
     QCOMPARE(question.windowIcon().availableSizes(), form(3)->windowIcon().availableSizes());
+}
+
+// The start window takes the banner that was decoded on a thread while the
+// program came up, once: a second start window reads it again, alike.
+void TestWindowsOnScreen::bannerReadEarlyIsTheBanner()
+{
+    const QImage banner = QImage(QStringLiteral(":/assets/banner.png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!banner.isNull());
+    TForm1::startReadingBanner();
+    for (const char *which : {"read early", "read again"}) {
+        TForm1 start;
+        const QPixmap picture = start.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap(Qt::ReturnByValue);
+        QVERIFY2(picture.toImage().convertToFormat(QImage::Format_RGB32) == banner, which);
+    }
 }
 
 void TestWindowsOnScreen::fullAttempt_data()

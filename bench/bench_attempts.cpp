@@ -1,0 +1,219 @@
+// Many whole attempts in one process, on the platform it is given (the real
+// one: xcb on an X server), as students take them one after another: every
+// question answered and every written answer typed through input events,
+// variants 1, 2, 3 in turn. After 1, 3 (each variant once), 10, 100 and 1000
+// attempts it prints the memory in use (its anonymous, file and shared
+// parts) and the switch times of that stretch; the memory is to stay flat
+// once each variant has been taken. It starts as the program does, and also
+// prints how long building the six pages after the first paint took.
+//   geo-bench-attempts [attempts, 1000 unless given] [Qt Test options]
+
+#include "FirstPaint.h"
+#include "KeyedAnswers.h"
+#include "Look.h"
+#include "Unit1.h"
+#include "WindowDriver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kPaintTimeoutMs = 5000;
+constexpr int kDefaultAttempts = 1000;
+int attemptCount = kDefaultAttempts;
+
+// /proc/self/status: the resident set and its parts, in KiB.
+struct Resident {
+    long rss = 0, anon = 0, file = 0, shmem = 0, peak = 0;
+};
+
+Resident resident()
+{
+    Resident now;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return now;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        const long kib = fields[1].toLong();
+        if (fields[0] == "VmRSS:")
+            now.rss = kib;
+        else if (fields[0] == "RssAnon:")
+            now.anon = kib;
+        else if (fields[0] == "RssFile:")
+            now.file = kib;
+        else if (fields[0] == "RssShmem:")
+            now.shmem = kib;
+        else if (fields[0] == "VmHWM:")
+            now.peak = kib;
+    }
+    return now;
+}
+
+double mib(long kib)
+{
+    return double(kib) / 1024.0;
+}
+
+// Presses the window's button and waits until the window that comes up has
+// been painted. Returns the milliseconds that took, or -1.
+double pressAndWaitForPaint(QWidget *window, QWidget *next)
+{
+    // What was posted while the student answered has run before he presses.
+    QCoreApplication::processEvents();
+    FirstPaint watch(next);
+    QElapsedTimer timer;
+    timer.start();
+    driver::pressButton(window);
+    while (!watch.hasPainted() && timer.elapsed() < kPaintTimeoutMs)
+        QCoreApplication::processEvents();
+    return watch.hasPainted() ? double(timer.nsecsElapsed()) * 1e-6 : -1;
+}
+
+// What the window system shows of the window is what the window draws: a
+// freed and remade backing store must not leave the screen stale.
+bool screenShowsWindow(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    const QImage onScreen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return onScreen == drawn;
+}
+
+struct Stretch {
+    std::vector<double> switches;
+    void add(double ms) { switches.push_back(ms); }
+    void print(const char *name)
+    {
+        if (switches.empty())
+            return;
+        std::sort(switches.begin(), switches.end());
+        std::printf("    %-22s median %5.2f ms  slowest %5.2f ms  (%zu switches)\n", name,
+                    switches[switches.size() / 2], switches.back(), switches.size());
+        switches.clear();
+    }
+};
+
+} // namespace
+
+class BenchAttempts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void attempts();
+    void screenShowsEveryWindow();
+};
+
+void BenchAttempts::attempts()
+{
+    using namespace driver;
+    driver::quietPlatformNotes();
+    // As the program starts: the start window first, the pages after its first paint.
+    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    FirstPaint startPainted(windows.startWindow());
+    QElapsedTimer building;
+    connect(&startPainted, &FirstPaint::painted, this, [&building] { building.start(); });
+    windows.start();
+    while (!windows.pagesCreated() && !QTest::currentTestFailed()) {
+        QCoreApplication::processEvents();
+        QVERIFY(!building.isValid() || building.elapsed() < kPaintTimeoutMs);
+    }
+    const double buildMs = double(building.nsecsElapsed()) * 1e-6;
+    const Resident started = resident();
+    std::printf("platform %s; pages built %.1f ms after the first paint; peak so far %.1f MiB\n",
+                qPrintable(QGuiApplication::platformName()), buildMs, mib(started.peak));
+    std::printf("%-18s %8s %8s %8s %8s %8s\n", "after", "RSS", "anon", "file", "shmem", "peak");
+
+    Stretch first, later;
+    const int reportAfter[] = {1, 3, 10, 100, 1000, 10000};
+    for (int attempt = 1; attempt <= attemptCount; ++attempt) {
+        const int variant = (attempt - 1) % content::kVariantCount + 1;
+        Stretch &into = attempt <= content::kVariantCount ? first : later;
+        QWidget *one = form(keyed::partOneForm(variant));
+        QWidget *two = form(keyed::partTwoForm(variant));
+
+        chooseVariant(variant);
+        const double toPartOne = pressAndWaitForPaint(form(keyed::kStartForm), one);
+        QVERIFY(toPartOne >= 0);
+        into.add(toPartOne);
+        for (int question = 1; question <= int(content::kQuestionCount); ++question)
+            chooseOption(variant, question, keyed::sheet(variant).keyedPositions[std::size_t(question - 1)]);
+        const double toPartTwo = pressAndWaitForPaint(one, two);
+        QVERIFY(toPartTwo >= 0);
+        into.add(toPartTwo);
+        for (int row = 0; row < int(content::kCapitalRowCount); ++row)
+            chooseCapital(variant, row + 1, keyed::capital(variant, row));
+        for (int item = 0; item < int(content::kWrittenItemCount); ++item)
+            typeInto(answerField(variant, item), keyed::writtenForm(variant, item, 0));
+        const double toStart = pressAndWaitForPaint(two, form(keyed::kStartForm));
+        QVERIFY(toStart >= 0);
+        into.add(toStart);
+        QVERIFY2(resultLine().contains(QLatin1String("41")), qPrintable(resultLine()));
+
+        if (std::find(std::begin(reportAfter), std::end(reportAfter), attempt) != std::end(reportAfter)
+            || attempt == attemptCount) {
+            const Resident now = resident();
+            std::printf("%5d attempt%-6s %7.1fM %7.1fM %7.1fM %7.1fM %7.1fM\n", attempt,
+                        attempt == 1 ? "" : "s", mib(now.rss), mib(now.anon), mib(now.file),
+                        mib(now.shmem), mib(now.peak));
+            first.print("first of each page");
+            later.print("switches");
+            std::fflush(stdout);
+        }
+    }
+}
+
+// Twice through every window, as the attempts go, with what the X server
+// shows compared to what each window draws (apart from the timed run: the
+// pictures taken here cost memory).
+void BenchAttempts::screenShowsEveryWindow()
+{
+    using namespace driver;
+    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    windows.start();
+    QTRY_VERIFY_WITH_TIMEOUT(windows.pagesCreated(), kPaintTimeoutMs);
+    for (int attempt = 1; attempt <= 2 * content::kVariantCount; ++attempt) {
+        const int variant = (attempt - 1) % content::kVariantCount + 1;
+        QWidget *start = form(keyed::kStartForm);
+        QWidget *one = form(keyed::partOneForm(variant));
+        QWidget *two = form(keyed::partTwoForm(variant));
+        chooseVariant(variant);
+        QVERIFY(pressAndWaitForPaint(start, one) >= 0);
+        QVERIFY(screenShowsWindow(one));
+        QVERIFY(pressAndWaitForPaint(one, two) >= 0);
+        QVERIFY(screenShowsWindow(two));
+        QVERIFY(pressAndWaitForPaint(two, start) >= 0);
+        QVERIFY(screenShowsWindow(start));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // A leading number is the count of attempts; the rest goes to Qt Test.
+    std::vector<char *> arguments(argv, argv + argc);
+    if (argc > 1 && std::atoi(argv[1]) > 0) {
+        attemptCount = std::atoi(argv[1]);
+        arguments.erase(arguments.begin() + 1);
+    }
+    int count = int(arguments.size());
+    look::prepareProcess();
+    QApplication application(count, arguments.data());
+    TForm1::startReadingBanner();
+    look::setUpApplication(application);
+    BenchAttempts bench;
+    return QTest::qExec(&bench, count, arguments.data());
+}
+
+#include "bench_attempts.moc"

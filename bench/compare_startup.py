@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Start-up and memory of the program beside the least a Qt window costs and
+beside the programs a school would use instead, measured in one interleaved
+loop on a private Xvfb, from outside (geo-first-window: start to the first
+drawing into a window, and peak memory once the program has gone quiet).
+
+    python3 bench/compare_startup.py [--rounds 20] [--core 8] [--build build]
+        [--qt5 build-qt5] [--windows build-win32] [--before OTHER_BUILD ...]
+
+Every program runs once per round, in turn, so that a slow moment of a
+machine that is busy with other work hits all alike; medians are reported,
+and ratios of medians. Peers that are not installed (KWordQuiz, Parley,
+Chromium showing part one as a static page) are left out, as is the Windows
+build when Wine or the build is missing. Each round also takes the program
+through one attempt of each variant (geo-bench-attempts 3) to read the memory
+it keeps in use. At the end the switch benchmark (geo-bench-attempts 100) runs
+once per build. With --smoke it runs one round and checks only that every
+program started and drew a window.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MIB = 1024.0
+
+
+def start_xvfb():
+    """A private X server; returns (process, display)."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+class Program:
+    def __init__(self, name, command, env=None, group=None):
+        self.name = name
+        self.command = command
+        self.env = env or {}
+        self.group = group  # for the ratio lines
+        self.start_ms = []
+        self.peak_kib = []
+        self.pss_kib = []
+        self.failures = 0
+
+    def median(self, values):
+        return statistics.median(values) if values else float("nan")
+
+    @property
+    def start(self):
+        return self.median(self.start_ms)
+
+    @property
+    def peak(self):
+        return self.median(self.peak_kib) / MIB
+
+    @property
+    def pss(self):
+        return self.median(self.pss_kib) / MIB
+
+
+def run_watched(watcher, program, env, core):
+    command = [watcher] + program.command
+    if core is not None:
+        command = ["taskset", "-c", str(core)] + command
+    result = subprocess.run(command, env={**env, **program.env}, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, timeout=120)
+    fields = dict(re.findall(r"(\w+)=([\d.]+)", result.stdout))
+    if result.returncode != 0 or "first_window_ms" not in fields:
+        program.failures += 1
+        return False
+    program.start_ms.append(float(fields["first_window_ms"]))
+    program.peak_kib.append(int(fields["peak_rss_kib"]))
+    if int(fields["pss_kib"]) > 0:
+        program.pss_kib.append(int(fields["pss_kib"]))
+    return True
+
+
+def memory_after_each_variant(bench, env, core):
+    """RSS in MiB (total, anon, file, shmem) after one attempt of each variant."""
+    command = [bench, "3", "attempts"]
+    if core is not None:
+        command = ["taskset", "-c", str(core)] + command
+    output = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True, timeout=120).stdout
+    match = re.search(r"^\s*3 attempts\s+([\d.]+)M\s+([\d.]+)M\s+([\d.]+)M\s+([\d.]+)M", output, re.M)
+    return tuple(float(v) for v in match.groups()) if match else None
+
+
+def wine_setup(build, env, scratch):
+    """The Windows program and a one-label window cross-built with the same Qt, in
+    folders of their own with the program's DLLs; returns the two Programs or []."""
+    folder = os.path.join(build, "geography-test")
+    label = os.path.join(build, "bench", "geo-startup-text.exe")
+    if not shutil.which("wine") or not os.path.isfile(os.path.join(folder, "geography-test.exe")) \
+            or not os.path.isfile(label):
+        return []
+    label_folder = os.path.join(scratch, "one-label")
+    shutil.copytree(folder, label_folder, ignore=shutil.ignore_patterns("geography-test.exe", "licenses"))
+    shutil.copy(label, label_folder)
+    prefix = os.path.join(scratch, "wine")
+    wine_env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    subprocess.run(["wineboot", "--init"], env={**env, **wine_env}, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=600)
+    # A wineserver that stays up: each start then pays what a Windows program pays.
+    subprocess.Popen(["wineserver", "--persistent"], env={**env, **wine_env})
+    return [Program("geography-test.exe (Wine)", ["wine", os.path.join(folder, "geography-test.exe")],
+                    wine_env, "wine"),
+            Program("one-label window (Wine)", ["wine", os.path.join(label_folder, "geo-startup-text.exe")],
+                    wine_env, "wine")]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rounds", type=int, default=20)
+    parser.add_argument("--core", help="hold every program to these cores (taskset -c, e.g. 8 or 8,9)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--qt5", help="a Qt 5.15 build folder, measured beside the Qt 6 one")
+    parser.add_argument("--windows", help="the Windows build folder, measured under Wine")
+    parser.add_argument("--before", action="append", default=[],
+                        help="another build of the program (NAME=FOLDER), measured as well")
+    parser.add_argument("--no-peers", action="store_true")
+    parser.add_argument("--smoke", action="store_true", help="one round; only checks that all ran")
+    args = parser.parse_args()
+    rounds = 1 if args.smoke else args.rounds
+
+    watcher = os.path.join(args.build, "bench", "geo-first-window")
+    if not os.access(watcher, os.X_OK):
+        sys.exit(f"{watcher} is not built (it needs libxcb-damage0-dev)")
+    scratch = tempfile.mkdtemp(prefix="geo-compare-")
+    xvfb, display = start_xvfb()
+    env = {k: v for k, v in os.environ.items() if not k.startswith("QT_") and k != "WAYLAND_DISPLAY"}
+    env.update({"DISPLAY": display, "XDG_RUNTIME_DIR": scratch, "HOME": scratch,
+                "NO_AT_BRIDGE": "1"})
+    dbus = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, stdout=subprocess.PIPE, text=True) \
+        if shutil.which("dbus-launch") else None
+    dbus_pid = None
+    if dbus and dbus.returncode == 0:
+        for name, value in re.findall(r"(DBUS_SESSION_BUS_\w+)='([^']*)'", dbus.stdout):
+            env[name] = value
+        dbus_pid = int(env.get("DBUS_SESSION_BUS_PID", "0")) or None
+
+    programs = [
+        Program("geography-test (Qt 6)", [os.path.join(args.build, "src", "windows", "geography-test")], group="qt6"),
+        Program("one-label window (Qt 6)", [os.path.join(args.build, "bench", "geo-startup-text")], group="qt6"),
+        Program("empty window (Qt 6)", [os.path.join(args.build, "bench", "geo-startup-minimal")], group="qt6"),
+    ]
+    benches = [("Qt 6", os.path.join(args.build, "bench", "geo-bench-attempts"))]
+    if args.qt5:
+        programs += [
+            Program("geography-test (Qt 5)", [os.path.join(args.qt5, "src", "windows", "geography-test")], group="qt5"),
+            Program("one-label window (Qt 5)", [os.path.join(args.qt5, "bench", "geo-startup-text")], group="qt5"),
+        ]
+        benches.append(("Qt 5", os.path.join(args.qt5, "bench", "geo-bench-attempts")))
+    for named in args.before:
+        name, _, folder = named.partition("=")
+        programs.append(Program(f"geography-test, {name}", [os.path.join(folder, "src", "windows", "geography-test")],
+                                group="before"))
+        benches.append((name, os.path.join(folder, "bench", "geo-bench-attempts")))
+    if not args.no_peers:
+        for peer in ("kwordquiz", "parley"):
+            if shutil.which(peer):
+                programs.append(Program(peer.capitalize() if peer == "parley" else "KWordQuiz", [peer], group="peer"))
+        chromium = shutil.which("chromium")
+        page_tool = os.path.join(args.build, "bench", "geo-part-one-page")
+        if chromium and os.access(page_tool, os.X_OK):
+            page = os.path.join(scratch, "part-one.html")
+            with open(page, "w", encoding="utf-8") as out:
+                subprocess.run([page_tool, "1"], stdout=out, check=True)
+            profile = os.path.join(scratch, "chromium")
+            flags = ["--no-first-run", "--no-default-browser-check", "--disable-gpu", "--password-store=basic",
+                     f"--user-data-dir={profile}", "--window-size=1220,650"]
+            if os.geteuid() == 0:
+                flags.append("--no-sandbox")
+            programs.append(Program("Chromium, part one as a page", [chromium] + flags + ["file://" + page],
+                                    group="peer"))
+    if args.windows:
+        programs += wine_setup(args.windows, env, scratch)
+    kept = {name: [] for name, _ in benches}
+
+    try:
+        # One untimed start of each first, so that all find warm caches.
+        for program in programs:
+            run_watched(watcher, program, env, args.core)
+            program.start_ms.clear(), program.peak_kib.clear(), program.pss_kib.clear()
+            program.failures = 0
+        for _ in range(rounds):
+            for program in programs:
+                run_watched(watcher, program, env, args.core)
+            for name, bench in benches:
+                if os.access(bench, os.X_OK):
+                    figures = memory_after_each_variant(bench, env, args.core)
+                    if figures:
+                        kept[name].append(figures)
+        switches = {}
+        if not args.smoke:
+            for name, bench in benches:
+                if os.access(bench, os.X_OK):
+                    command = [bench, "100", "attempts"]
+                    if args.core is not None:
+                        command = ["taskset", "-c", str(args.core)] + command
+                    switches[name] = subprocess.run(command, env=env, stdout=subprocess.PIPE,
+                                                    stderr=subprocess.STDOUT, text=True, timeout=600).stdout
+    finally:
+        if args.windows:
+            subprocess.run(["wineserver", "--kill"], env={**env, "WINEPREFIX": os.path.join(scratch, "wine")},
+                           stderr=subprocess.DEVNULL)
+        if dbus_pid:
+            os.kill(dbus_pid, signal.SIGTERM)
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    cores = os.cpu_count()
+    print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {cores} cores, load "
+          f"{os.getloadavg()[0]:.1f}, {rounds} interleaved rounds"
+          + (f", each program on core {args.core}" if args.core is not None else ""))
+    print(f"{'program':34} {'start-up':>10} {'peak RSS':>10} {'PSS quiet':>10}  runs")
+    for p in programs:
+        pss = f"{p.pss:8.1f} M" if p.pss_kib else "         -"
+        print(f"{p.name:34} {p.start:7.1f} ms {p.peak:8.1f} M {pss}  {len(p.start_ms)}"
+              + (f" ({p.failures} failed)" if p.failures else ""))
+    by_name = {p.name: p for p in programs}
+
+    def ratio(name, over, what="start-up and peak RSS"):
+        a, b = by_name.get(name), by_name.get(over)
+        if a and b and a.start_ms and b.start_ms:
+            print(f"  {name} / {over}: start-up {a.start / b.start:.2f}, peak RSS {a.peak / b.peak:.2f}"
+                  + (f", PSS {a.pss / b.pss:.2f}" if a.pss_kib and b.pss_kib else ""))
+
+    print("ratios of medians")
+    ratio("geography-test (Qt 6)", "one-label window (Qt 6)")
+    ratio("geography-test (Qt 6)", "empty window (Qt 6)")
+    ratio("geography-test (Qt 5)", "geography-test (Qt 6)")
+    ratio("geography-test (Qt 5)", "one-label window (Qt 5)")
+    for p in programs:
+        if p.group in ("peer", "before"):
+            ratio(p.name, "geography-test (Qt 6)")
+    ratio("geography-test.exe (Wine)", "one-label window (Wine)")
+    label = by_name["one-label window (Qt 6)"]
+    for name, figures in kept.items():
+        if figures and label.peak_kib:
+            rss = statistics.median(f[0] for f in figures)
+            anon = statistics.median(f[1] for f in figures)
+            shmem = statistics.median(f[3] for f in figures)
+            print(f"  in use after each variant once ({name}): {rss:.1f} MiB (anon {anon:.1f}, shared memory "
+                  f"{shmem:.1f}) = {rss / label.peak:.2f} x the one-label window's peak")
+    for name, output in switches.items():
+        print(f"switches of 100 attempts ({name}):")
+        for line in output.splitlines():
+            if re.match(r"^(platform|\s+(first of|switches))", line):
+                print("  " + line.strip())
+
+    failed = [p.name for p in programs if not p.start_ms]
+    if failed:
+        sys.exit("no window drawn: " + ", ".join(failed))
+
+
+if __name__ == "__main__":
+    main()
