@@ -177,13 +177,18 @@ int main(int argc, char *argv[])
         poll(&descriptor, 1, 50);
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             const uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_MAP_NOTIFY) {
-                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (watched.insert(map->window).second) {
-                    xcb_damage_damage_t id = xcb_generate_id(connection);
-                    xcb_damage_create(connection, id, map->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-                    xcb_flush(connection);
-                }
+            // Watched from its creation: a window that is mapped and drawn
+            // before its MapNotify reaches this program is not missed. Drawing
+            // into a window that is not mapped damages nothing.
+            xcb_window_t window = XCB_NONE;
+            if (type == XCB_CREATE_NOTIFY)
+                window = reinterpret_cast<xcb_create_notify_event_t *>(event)->window;
+            else if (type == XCB_MAP_NOTIFY)
+                window = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+            if (window != XCB_NONE && watched.insert(window).second) {
+                xcb_damage_damage_t id = xcb_generate_id(connection);
+                xcb_damage_create(connection, id, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_flush(connection);
             } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
                 firstWindowMs = msSince(begin);
             }
