@@ -82,10 +82,12 @@ def run_watched(watcher, program, env, core):
     if core is not None:
         command = ["taskset", "-c", str(core)] + command
     result = subprocess.run(command, env={**env, **program.env}, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True, timeout=120)
+                            stderr=subprocess.PIPE, text=True, timeout=120)
     fields = dict(re.findall(r"(\w+)=([\d.]+)", result.stdout))
     if result.returncode != 0 or "first_window_ms" not in fields:
         program.failures += 1
+        why = [line for line in result.stderr.splitlines() if line.startswith("geo-first-window")]
+        print(f"{program.name}: {why[-1] if why else 'exit status %d' % result.returncode}", file=sys.stderr)
         return False
     program.start_ms.append(float(fields["first_window_ms"]))
     program.peak_kib.append(int(fields["peak_rss_kib"]))
