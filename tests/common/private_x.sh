@@ -1,3 +1,6 @@
+# shellcheck shell=bash
+# $work is set by the script that sources this file.
+# shellcheck disable=SC2154
 # Shell helpers for the tests that run the program on a private X server with
 # its own accessibility bus. Source this file; it expects $work (a private
 # folder) and a function skip MESSAGE.
@@ -30,7 +33,8 @@ start_xvfb() {
         cat "$work/xvfb.log"
         return 1
     fi
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
 }
 
 stop_xvfb() {

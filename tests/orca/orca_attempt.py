@@ -22,6 +22,9 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from processes import stop_process  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP_NAME = "geography-test"
 TOTAL_SECONDS = 480        # the whole run, whatever happens
@@ -165,13 +168,7 @@ class Session:
 
     def stop(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop_process(process)
 
 
 def app_objects():

@@ -13,6 +13,7 @@ skip() {
     echo "SKIP: $1 (bash build.sh test installs it)"
     exit "$skip_code"
 }
+# shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
 for tool in Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool \
@@ -30,6 +31,7 @@ python=/usr/bin/python3
 
 work=$(mktemp -d)
 transcript=${2:-$work/transcript.txt}
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
     # speech-dispatcher leaves the session on its own; it is ended here.
     local pidfile="$work/runtime/speech-dispatcher/pid/speech-dispatcher.pid"
@@ -45,7 +47,7 @@ start_xvfb 1600x1200 || exit 1
 # text to espeak-ng and writes the sound to /dev/null.
 config="$work/config"
 mkdir -p "$config/speech-dispatcher/modules" "$work/data" "$work/cache"
-mkdir -p -m 700 "$work/runtime"
+mkdir -m 700 "$work/runtime"
 cat >"$config/speech-dispatcher/speechd.conf" <<CONF
 AddModule "silent" "sd_generic" "$config/speech-dispatcher/modules/silent.conf"
 DefaultModule silent
