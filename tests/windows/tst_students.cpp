@@ -384,7 +384,7 @@ void TestStudents::lateCloseRequestsAskNothing()
     if (when == "finished")
         pressButton(3);
     const QString result = resultLine();
-    const logic::AttemptFlow::State state = m_windows->flow().state();
+    const logic::AttemptState state = m_windows->flow().state();
 
     const CloseQuestion question = closeAndAnswer(form(closed), QStringLiteral("Да"));
     QVERIFY2(!question.asked, qPrintable(question.text));
@@ -449,7 +449,7 @@ void TestStudents::secondPressOnASwitchingButton()
     default:
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
         QCOMPARE(focused(), control(1, "RadioButton1"));
-        QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+        QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
         break;
     }
 }
@@ -600,7 +600,7 @@ void TestStudents::doubleSpaceWithRealKeys()
     } else {
         QCOMPARE(visibleForms(), QList<int>{1});
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
-        QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+        QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
     }
 }
 

@@ -299,7 +299,7 @@ void TestWindowsOnScreen::continueWithoutVariantChangesNothing()
 {
     pressButton(1);
     verifyOneVisible(1);
-    QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+    QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
     QCOMPARE(resultLine(), QStringLiteral(" "));
 }
 
@@ -370,7 +370,7 @@ void TestWindowsOnScreen::closingAPage()
     verifyOneVisible(1);
     QCOMPARE(resultLine(), QStringLiteral(" "));
     verifyPagesClean(3);
-    QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+    QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
 
     // A full attempt afterwards owes nothing to the abandoned one.
     takeAttempt(3, nothingChosen(), PartTwoPlan{});
