@@ -16,14 +16,14 @@ need_accessibility_bus() {
 
 # start_xvfb WIDTHxHEIGHT: starts Xvfb on a display it picks itself (it writes
 # the number to fd 3), sets xvfb_pid and exports DISPLAY; returns 1 with
-# Xvfb's log when it does not start.
+# Xvfb's log when it has not started within a minute (a busy machine is slow).
 xvfb_pid=
 start_xvfb() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [ -s "$work/display" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1

@@ -16,7 +16,7 @@ skip() {
 # shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
-for tool in Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool \
+for tool in Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool setxkbmap:x11-xkb-utils \
     speech-dispatcher:speech-dispatcher espeak-ng:espeak-ng; do
     command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (Debian package ${tool#*:})"
 done
@@ -42,6 +42,11 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb 1600x1200 || exit 1
+# xdotool types a letter that the keyboard map lacks by binding it to a spare
+# key for that one press; a busy program may read the map only after it has
+# been bound back, and the letter is lost. The Russian layout has every letter
+# the test types, and every key it presses.
+setxkbmap -layout ru || { echo "FAIL: setxkbmap could not set the Russian layout"; exit 1; }
 
 # Orca speaks through speech-dispatcher, whose only module here hands every
 # text to espeak-ng and writes the sound to /dev/null.
