@@ -38,6 +38,24 @@ START_TITLE = "Итоговая контрольная работа по кур�
 INSTRUCTION = "Для продолжения выберите вариант:"
 
 
+# The letters the test types, by the names the Russian keyboard layout gives
+# them (run_orca.sh sets it). xdotool's own typing looks a letter up by its
+# Unicode name, finds no key, and binds a spare key to it for one press; a busy
+# program reads the keyboard map after it has changed again and loses or
+# doubles the letter.
+LETTERS = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+LETTER_NAMES = ("a be ve ghe de ie io zhe ze i shorti ka el em en o pe er es te u ef ha tse che sha shcha"
+                " hardsign yeru softsign e yu ya").split()
+OTHER_KEYS = {" ": "space", "-": "minus"}
+
+
+def keysym(char):
+    if char in OTHER_KEYS:
+        return OTHER_KEYS[char]
+    name = LETTER_NAMES[LETTERS.index(char.lower())]
+    return "Cyrillic_" + (name if char.islower() else name.upper())
+
+
 class Failure(Exception):
     pass
 
@@ -160,7 +178,7 @@ class Session:
     def type(self, text):
         self.check_alive()
         index = len(self.log.lines)
-        subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+        subprocess.run(["xdotool", "key", "--delay", "60"] + [keysym(c) for c in text], check=True)
         self.log.wait_quiet(self.deadline, 0.3)
         said = self.log.speech_since(index)
         self.transcript.append(("type " + text, said))

@@ -45,7 +45,7 @@ start_xvfb 1600x1200 || exit 1
 # xdotool types a letter that the keyboard map lacks by binding it to a spare
 # key for that one press; a busy program may read the map only after it has
 # been bound back, and the letter is lost. The Russian layout has every letter
-# the test types, and every key it presses.
+# the test types (by their names there), and every key it presses.
 setxkbmap -layout ru || { echo "FAIL: setxkbmap could not set the Russian layout"; exit 1; }
 
 # Orca speaks through speech-dispatcher, whose only module here hands every
