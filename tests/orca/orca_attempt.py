@@ -91,15 +91,21 @@ class OrcaLog:
                 said.append(match.group(1))
         return said
 
-    def wait_quiet(self, deadline, at_least=0.0):
+    def wait_quiet(self, deadline, at_least=0.0, until=None):
+        """Waits until the log has been quiet for a moment, at least at_least
+        seconds from now, and (when given) until() holds: on a busy machine
+        Orca may wait longer than that moment for the program's answers."""
         begun = time.monotonic()
         limit = min(deadline, begun + KEY_SECONDS)
         while True:
             self.poll()
             now = time.monotonic()
-            if now - begun >= at_least and now - self.changed >= QUIET_SECONDS:
+            quiet = now - self.changed >= QUIET_SECONDS
+            if now - begun >= at_least and quiet and (until is None or until()):
                 return
             if now > limit:
+                if quiet and until is not None:
+                    return  # what was waited for never came: the checks say what is missing
                 raise Failure("Orca's log did not go quiet within %d s" % KEY_SECONDS)
             time.sleep(0.05)
 
@@ -170,7 +176,12 @@ class Session:
         self.check_alive()
         index = len(self.log.lines)
         subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
-        self.log.wait_quiet(self.deadline, AFTER_SWITCH_SECONDS if switches else 0.3)
+        if switches:
+            # Orca echoes the key at once; what it says of the new window comes after.
+            self.log.wait_quiet(self.deadline, AFTER_SWITCH_SECONDS,
+                                until=lambda: len(self.log.speech_since(index)) >= 2)
+        else:
+            self.log.wait_quiet(self.deadline, 0.3)
         said = self.log.speech_since(index)
         self.transcript.append((key, said))
         return said
