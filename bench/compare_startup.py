@@ -60,6 +60,7 @@ class Program:
         self.peak_kib = []
         self.pss_kib = []
         self.failures = 0
+        self.drew = False  # in any start, the untimed first one too
 
     def median(self, values):
         return statistics.median(values) if values else float("nan")
@@ -89,6 +90,7 @@ def run_watched(watcher, program, env, core):
         why = [line for line in result.stderr.splitlines() if line.startswith("geo-first-window")]
         print(f"{program.name}: {why[-1] if why else 'exit status %d' % result.returncode}", file=sys.stderr)
         return False
+    program.drew = True
     program.start_ms.append(float(fields["first_window_ms"]))
     program.peak_kib.append(int(fields["peak_rss_kib"]))
     if int(fields["pss_kib"]) > 0:
@@ -271,7 +273,7 @@ def main():
             if re.match(r"^(platform|\s+(first of|switches))", line):
                 print("  " + line.strip())
 
-    failed = [p.name for p in programs if not p.start_ms]
+    failed = [p.name for p in programs if not p.drew]
     if failed:
         sys.exit("no window drawn: " + ", ".join(failed))
 
