@@ -7,6 +7,7 @@
 #include "KeyedAnswers.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
