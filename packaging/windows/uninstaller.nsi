@@ -56,7 +56,16 @@ Function .onInit
             System::Call 'kernel32::WaitForSingleObject(i r0, i -1)'
             System::Call 'kernel32::CloseHandle(i r0)'
         ${EndIf}
-        Delete "$R1\${UNINSTALLER}"
+        ; The file may stay locked a moment past the end (the system's own unmapping, a virus
+        ; scanner's look at it).
+        ${For} $1 1 50
+            ClearErrors
+            Delete "$R1\${UNINSTALLER}"
+            ${IfNot} ${Errors}
+                ${Break}
+            ${EndIf}
+            Sleep 100
+        ${Next}
         RMDir "$R1"
         Delete /REBOOTOK "$EXEPATH"
         SetErrorLevel 0
