@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 // Wine reads the system's DPI, as Windows does, from the user's LogPixels; on Windows a new value
@@ -22,6 +24,21 @@ bool setSystemDpi(DWORD dpi)
     return set;
 }
 
+// A Wine virtual desktop of its own for a program started on it, of the given size.
+bool setDesktopSize(const QString &name, QSize size)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::wstring value = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdWString();
+    const bool set = RegSetValueExW(key, name.toStdWString().c_str(), 0, REG_SZ,
+                                    reinterpret_cast<const BYTE *>(value.c_str()),
+                                    DWORD((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return set;
+}
+
 bool underWine()
 {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -30,9 +47,10 @@ bool underWine()
 
 } // namespace
 
-// The windows at each scale setting a lab's PCs may have (100, 125, 150 and 200 %), on Qt's
-// windows platform: the text-fit check, the placement on the screen and the taskbar check, each
-// in a program of its own started at that DPI (a program reads the DPI once, as it starts).
+// The windows at each scale setting a lab's PCs may have (100, 125, 150 and 200 %), each on a
+// screen that Windows offers it for, on Qt's windows platform: the text-fit check, the placement
+// on the screen and the taskbar check, each in a program of its own started at that DPI (a
+// program reads the DPI once, as it starts) on a Wine desktop of that screen's size.
 class TestScaling : public QObject {
     Q_OBJECT
 
@@ -41,9 +59,6 @@ private slots:
     void cleanupTestCase();
     void windowsAtTheSystemScale_data();
     void windowsAtTheSystemScale();
-
-private:
-    QSize m_desktop;
 };
 
 void TestScaling::initTestCase()
@@ -51,7 +66,6 @@ void TestScaling::initTestCase()
     if (!underWine())
         QSKIP("sets the system's DPI, which Windows takes only at the next sign-in: runs under Wine");
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
-    m_desktop = QGuiApplication::primaryScreen()->geometry().size();
 }
 
 void TestScaling::cleanupTestCase()
@@ -63,6 +77,7 @@ void TestScaling::cleanupTestCase()
 void TestScaling::windowsAtTheSystemScale_data()
 {
     QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("screen");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("functions");
 
@@ -76,10 +91,17 @@ void TestScaling::windowsAtTheSystemScale_data()
         {"placement", GEO_TST_SMALLSCREENS, {"windowsLieOnTheScreen", "everyControlCanBeReached"}},
         {"taskbar and frames", GEO_TST_WINDOWSTYLES, {}},
     };
-    for (int dpi : {96, 120, 144, 192}) {
+    // The lab's smallest monitor; a 1280 x 1024 one at 125 %; a 1366 x 768 laptop at 150 % (a
+    // logical screen of 910 x 512); a Full HD one at 200 %.
+    const struct {
+        int dpi;
+        QSize screen;
+    } settings[] = {{96, {1024, 768}}, {120, {1280, 1024}}, {144, {1366, 768}}, {192, {1920, 1080}}};
+    for (const auto &setting : settings) {
         for (const Check &check : checks) {
-            QTest::addRow("%d dpi (%d %%), %s", dpi, dpi * 100 / 96, check.name)
-                << dpi << QString::fromLatin1(check.program) << check.functions;
+            QTest::addRow("%d dpi (%d %%), %dx%d, %s", setting.dpi, setting.dpi * 100 / 96,
+                          setting.screen.width(), setting.screen.height(), check.name)
+                << setting.dpi << setting.screen << QString::fromLatin1(check.program) << check.functions;
         }
     }
 }
@@ -87,11 +109,18 @@ void TestScaling::windowsAtTheSystemScale_data()
 void TestScaling::windowsAtTheSystemScale()
 {
     QFETCH(int, dpi);
+    QFETCH(QSize, screen);
     QFETCH(QString, program);
     QFETCH(QStringList, functions);
     QVERIFY(setSystemDpi(DWORD(dpi)));
+    const QString desktopName = QStringLiteral("geo-%1x%2").arg(screen.width()).arg(screen.height());
+    QVERIFY(setDesktopSize(desktopName, screen));
+    std::wstring desktop = desktopName.toStdWString();
 
     QProcess child;
+    child.setCreateProcessArgumentsModifier([&desktop](QProcess::CreateProcessArguments *arguments) {
+        arguments->startupInfo->lpDesktop = desktop.data();
+    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
     child.setProcessEnvironment(environment);
@@ -103,10 +132,10 @@ void TestScaling::windowsAtTheSystemScale()
 
     // The windows were scaled: the placement test reports the screen as the windows see it.
     if (program == QLatin1String(GEO_TST_SMALLSCREENS)) {
-        const QString screen = QStringLiteral("screen 0,0 %1x%2")
-                                   .arg(qRound(m_desktop.width() * 96.0 / dpi))
-                                   .arg(qRound(m_desktop.height() * 96.0 / dpi));
-        QVERIFY2(output.contains(screen), qPrintable(QStringLiteral("no \"%1\" in:\n").arg(screen) + output));
+        const QString logical = QStringLiteral("screen 0,0 %1x%2")
+                                    .arg(qRound(screen.width() * 96.0 / dpi))
+                                    .arg(qRound(screen.height() * 96.0 / dpi));
+        QVERIFY2(output.contains(logical), qPrintable(QStringLiteral("no \"%1\" in:\n").arg(logical) + output));
     }
 }
 

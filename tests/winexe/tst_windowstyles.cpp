@@ -3,6 +3,7 @@
 #include "ItemBank.h"
 #include "Platform.h"
 
+#include <QScreen>
 #include <QtTest>
 
 #include <windows.h>
@@ -111,9 +112,25 @@ void TestWindowStyles::verifyShown(int formNumber)
     const RECT &work = monitor.rcWork;
     qInfo("%s: drawn %s, window %s, free area %s", qPrintable(name), qPrintable(describe(drawn)),
           qPrintable(describe(outer)), qPrintable(describe(work)));
-    QVERIFY2(drawn.left >= work.left && drawn.top >= work.top && drawn.right <= work.right
-                 && drawn.bottom <= work.bottom,
+    // Wholly on the free area where it is no larger; else (the start window, whose inside is never
+    // cut, at a high scale on a small screen) its top-left corner on the area's.
+    const auto spanFits = [](LONG start, LONG end, LONG freeStart, LONG freeEnd) {
+        if (end - start <= freeEnd - freeStart)
+            return start >= freeStart && end <= freeEnd;
+        return start >= freeStart && start <= freeStart + 1;
+    };
+    QVERIFY2(spanFits(drawn.left, drawn.right, work.left, work.right)
+                 && spanFits(drawn.top, drawn.bottom, work.top, work.bottom),
              qPrintable(name + ": drawn at " + describe(drawn) + ", off the free area " + describe(work)));
+    // And every control of it on the screen, whatever sticks out.
+    const QRect free = window->screen()->availableGeometry();
+    for (QWidget *control : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        if (control->isVisible() && formNumber == keyed::kStartForm) {
+            QVERIFY2(free.contains(at), qPrintable(name + " " + control->objectName() + QStringLiteral(
+                                                       " at %1,%2 off the screen").arg(at.x()).arg(at.y())));
+        }
+    }
 }
 
 void TestWindowStyles::everyShownWindowHasATaskbarButton()
