@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -16,6 +17,11 @@ namespace platform {
 void prepareApplication()
 {
 #if defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // The scale setting is the windows platform's; another one asked for (the tests' offscreen
+    // platform, which reports 100 DPI) keeps Qt 5's unscaled windows.
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    if (!asked.isEmpty() && !asked.startsWith("windows"))
+        return;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -26,10 +32,14 @@ void prepareApplication()
 
 namespace {
 
+// A window's handle where it is one of Windows' own: on Qt's windows platform, not on another one
+// (the tests' offscreen platform) whose window ids are no HWNDs.
 HWND windowOf(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    return handle ? reinterpret_cast<HWND>(handle->winId()) : nullptr;
+    if (!handle || QGuiApplication::platformName() != QLatin1String("windows"))
+        return nullptr;
+    return reinterpret_cast<HWND>(handle->winId());
 }
 
 // Native pixels as the window's device-independent ones, rounded up: a frame taken a fraction too
@@ -43,7 +53,10 @@ int toLogical(LONG pixels, qreal ratio)
 
 void showInTaskbar(QWidget *window)
 {
-    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    window->winId(); // the native window, made now if it is not yet
+    const HWND hwnd = windowOf(window);
+    if (!hwnd)
+        return;
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     if (!(style & WS_EX_APPWINDOW))
         SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style | WS_EX_APPWINDOW);
@@ -52,8 +65,10 @@ void showInTaskbar(QWidget *window)
 QMargins frameMargins(const QWidget *window)
 {
     const HWND hwnd = windowOf(window);
-    if (!hwnd)
-        return QMargins();
+    if (!hwnd) {
+        const QWindow *handle = window->windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    }
     RECT outer;
     RECT client;
     POINT origin = {0, 0};
@@ -74,6 +89,10 @@ QMargins frameMargins(const QWidget *window)
 // put where the measured frame says.
 void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame)
 {
+    if (!windowOf(window)) {
+        window->move(topLeft);
+        return;
+    }
     window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
