@@ -59,7 +59,7 @@ Function ${PREFIX}RefuseWhileRunning
         Goto done
     running:
         MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-            "Программа «${NAME}» сейчас открыта.$\r$\n$\r$\nЗакройте программу и нажмите «Повтор». «Отмена» прервёт ${WHAT}, ничего не изменив." \
+            "Программа «${NAME}» сейчас открыта.$\r$\n$\r$\nЗакройте программу и нажмите «Повтор».$\r$\n«Отмена» прервёт ${WHAT}$\r$\nи ничего не изменит." \
             /SD IDCANCEL IDRETRY check
         SetErrorLevel ${EXIT_REFUSED}
         Quit

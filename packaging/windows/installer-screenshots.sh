@@ -3,7 +3,9 @@
 # 1024 × 768 screen (Wine's virtual desktop, a fresh prefix), the questions asked while the
 # program is open among them:
 #   bash packaging/windows/installer-screenshots.sh BUILD_DIR [FOLDER]   (default BUILD_DIR/installer-screenshots)
-# Keys only, as a teacher may use them: Enter takes the default button of each page.
+# Keys only, as a teacher may use them: Enter takes the default button of each page. The message
+# box's own buttons are in the language of the Wine prefix (English here; «Повтор» and «Отмена»
+# on a Russian Windows).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-prefix.sh"
@@ -29,7 +31,8 @@ shot() {
     echo "$folder/$1.png"
 }
 key() {
-    xdotool key --window "$desktop" "$@"
+    xdotool windowfocus --sync "$desktop" 2>/dev/null || true
+    xdotool key "$@"
 }
 
 wine "$setup" &
@@ -55,11 +58,16 @@ key Escape
 sleep 1
 key Return # «Удалить»
 shot uninstaller-3-program-open
-# The teacher closes the program (asked to close, as its close button asks) and presses «Повтор».
-wine taskkill /im geography-test.exe >/dev/null 2>&1 || true
-sleep 2
-key Return
+# The program is closed (here from outside) and the teacher presses «Повтор».
+wine taskkill /f /im geography-test.exe >/dev/null 2>&1 || true
+for _ in $(seq 20); do
+    pgrep -f 'Geography Test.geography-test.exe' >/dev/null || break
+    sleep 0.5
+done
+sleep 1
+# The killed program took the keyboard focus with it: «Повтор» by the mouse, where the box has it.
+xdotool mousemove --window "$desktop" 468 427 click 1
 shot uninstaller-4-removing 0.3
 shot uninstaller-5-done 3
-key Return
-wineserver --wait
+xdotool mousemove --window "$desktop" 625 539 click 1 # «Готово»
+sleep 3

@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-prefix.sh"
 desktop=${GEO_WINE_DESKTOP:-1024x768}
 dpi=${GEO_WINE_DPI:-96}
+export GEO_XVFB_SCREEN=${GEO_XVFB_SCREEN:-1920x1200} # room for the largest desktop asked for
 wine_need_display "$@"
 build=$(realpath "${1:?usage: screenshots.sh BUILD_DIR QT_PREFIX [FOLDER]}")
 qt=$(realpath "${2:?usage: screenshots.sh BUILD_DIR QT_PREFIX [FOLDER]}")

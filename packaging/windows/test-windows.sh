@@ -37,7 +37,12 @@ windows_version() {
         wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1
     fi
 }
-trap 'windows_version default; kill "$idle" 2>/dev/null || true; wineserver --kill 2>/dev/null || true' EXIT
+# 100 % (96 DPI) for every test but the scaling one, which sets the DPI for the programs it starts.
+system_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+trap 'windows_version default; system_dpi 96; kill "$idle" 2>/dev/null || true; wineserver --kill 2>/dev/null || true' EXIT
+system_dpi 96
 sleep 2
 
 # Every run, whatever the ones before it give; the script fails when any failed. As on Linux, the
@@ -48,16 +53,18 @@ status=0
 started=$(date +%s)
 ctest --test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs" -LE 'random|native' || status=1
 offscreen=$(date +%s)
+# As Windows 10, the window tests whose windows Qt treats apart there (frames, scaling): the ones of
+# the windows' texts, geometry, placement and pictures, not the ones of keys and input again.
 on_windows_platform() {
-    GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600 -LE random ||
-        status=1
+    GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600 -LE random \
+        "$@" || status=1
     ctest --test-dir "$build/tests/winexe" --output-on-failure --timeout 600 -L native || status=1
 }
 windows_version default
 on_windows_platform
 windows7=$(date +%s)
 windows_version win10
-on_windows_platform
+on_windows_platform -R '^(tst_windows|tst_smallscreens|tst_densepictures)$'
 windows_version default
 finished=$(date +%s)
 echo "test-windows: offscreen $((offscreen - started)) s, windows platform $((windows7 - offscreen)) s" \
