@@ -8,13 +8,15 @@
 # on a Russian Windows).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_need_display "$@"
 build=$(realpath "${1:?usage: installer-screenshots.sh BUILD_DIR [FOLDER]}")
 folder=${2:-$build/installer-screenshots}
 mkdir -p "$folder"
 folder=$(realpath "$folder")
-setup=$(ls "$build"/geography-test-*-setup.exe | head -n 1)
+setups=("$build"/geography-test-*-setup.exe)
+setup=${setups[0]}
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
 
 prefix="$build/wine-installer-shots"

@@ -5,6 +5,7 @@
 # GEO_WINE_DPI=144 GEO_WINE_DESKTOP=1366x768 take them at that scale setting (150 %) on that screen.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 desktop=${GEO_WINE_DESKTOP:-1024x768}
 dpi=${GEO_WINE_DPI:-96}

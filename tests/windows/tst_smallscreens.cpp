@@ -89,6 +89,7 @@ private:
 
 void TestSmallScreens::initTestCase()
 {
+    quietPlatformNotes();
     look::applyDefaultFont(*qApp);
     // Qt Test's main sets 96 DPI; the program and its style go by the system's.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
@@ -100,9 +101,7 @@ void TestSmallScreens::initTestCase()
 
 void TestSmallScreens::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestSmallScreens::cleanup()
