@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "ExamWindows.h"
 #include "Look.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    platform::prepareApplication();
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);

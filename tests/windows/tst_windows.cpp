@@ -2,6 +2,7 @@
 
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
+#include "Platform.h"
 #include "Unit1.h"
 
 #include <QGroupBox>
@@ -152,6 +153,10 @@ void verifyPagesClean(int variant)
 class TestWindowsOnScreen : public QObject {
     Q_OBJECT
 
+public:
+    // As the program starts: scaled with the system's scale setting.
+    static void initMain() { platform::prepareApplication(); }
+
 private slots:
     void initTestCase();
     void init();
@@ -192,6 +197,8 @@ void TestWindowsOnScreen::initTestCase()
                              .arg(qEnvironmentVariable("QT_QPA_PLATFORMTHEME"))));
     }
     look::applyDefaultFont(*qApp);
+    // Qt Test's main sets 96 DPI; the program and its style go by the system's.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
 }
 
 void TestWindowsOnScreen::init()
