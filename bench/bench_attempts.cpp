@@ -11,6 +11,7 @@
 #include "FirstPaint.h"
 #include "KeyedAnswers.h"
 #include "Look.h"
+#include "Platform.h"
 #include "Unit1.h"
 #include "WindowDriver.h"
 
@@ -208,7 +209,7 @@ int main(int argc, char *argv[])
         arguments.erase(arguments.begin() + 1);
     }
     int count = int(arguments.size());
-    look::prepareProcess();
+    platform::prepareApplication();
     QApplication application(count, arguments.data());
     TForm1::startReadingBanner();
     look::setUpApplication(application);

@@ -5,13 +5,14 @@
 
 #include "FirstPaint.h"
 #include "Look.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QLabel>
 
 int main(int argc, char *argv[])
 {
-    look::prepareProcess();
+    platform::prepareApplication();
     QApplication application(argc, argv);
     look::applyDefaultFont(application);
     QLabel window(QStringLiteral("Для продолжения выберите вариант:"));

@@ -16,14 +16,6 @@
 
 namespace look {
 
-void prepareProcess()
-{
-#if QT_VERSION_MAJOR == 5 && defined(Q_OS_LINUX)
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-#endif
-}
-
 QString windowTitle()
 {
     return QStringLiteral("Итоговая контрольная работа по курсу географии ");

@@ -15,12 +15,6 @@ class QWidget;
 // What every window of the test shares: title, fonts, pictures.
 namespace look {
 
-// What the program sets before its application object exists. Qt 5 on X11
-// would load Mesa's OpenGL (some 46 MB of it) for a GL integration that the
-// windows never use, as they paint with QPainter alone: it is turned off
-// unless the environment names one.
-void prepareProcess();
-
 // Every window carries this title, trailing space included.
 QString windowTitle();
 // The globe, the icon of every window, as of the menu entry.

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "ExamWindows.h"
 #include "Look.h"
+#include "Platform.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ int main(int argc, char *argv[])
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
-    look::prepareProcess();
+    platform::prepareApplication();
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
     TForm1::startReadingBanner();
     accessibility::joinAccessibilityBus();
