@@ -236,28 +236,6 @@ QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject
     return new PageScrollAreaAccessible(area);
 }
 
-class EnterPresses : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *button = qobject_cast<QPushButton *>(watched);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (!button || !enter || modifiers != Qt::NoModifier || !button->hasFocus() || !button->isEnabled())
-            return QObject::eventFilter(watched, event);
-        // A held key repeats; one press is one click.
-        if (!key->isAutoRepeat())
-            button->click();
-        return true;
-    }
-};
-
 } // namespace
 
 void install()
@@ -289,14 +267,6 @@ QuietAccessibility::QuietAccessibility()
 QuietAccessibility::~QuietAccessibility()
 {
     QAccessible::installUpdateHandler(m_previous);
-}
-
-void pressOnEnter(QPushButton *button)
-{
-    static EnterPresses *filter = nullptr;
-    if (!filter)
-        filter = new EnterPresses(QCoreApplication::instance());
-    button->installEventFilter(filter);
 }
 
 #if defined(GEO_QT5_ATSPI_BUS)

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
+#include "InputGuard.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "Placement.h"
@@ -68,7 +69,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
-    accessibility::pressOnEnter(m_button);
+    InputGuard::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this,
             [this] { emit continueRequested(chosenVariant()); });
 

@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
-    windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
+    windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     windows.start();
     return application->exec();
 }

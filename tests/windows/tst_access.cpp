@@ -1,4 +1,4 @@
-#include "WindowDriver.h"
+#include "ThroughTheWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -207,8 +207,13 @@ void TestAccess::enterPressesTheFocusedButton()
     QWidget *button = control(formNumber, "Button1");
     button->setFocus();
     QTRY_VERIFY(button->hasFocus());
-    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QStringLiteral("\r"), autoRepeat);
-    QApplication::sendEvent(button, &press);
+    if (autoRepeat) {
+        // Return goes down as Shift+Return, which presses nothing; its repeats then
+        // pass the input guard, which keeps a key's repeats where it went down.
+        windowKeyEvent(button, true, Qt::Key(key), false, Qt::ShiftModifier);
+        QCOMPARE(visibleForms(), QList<int>{formNumber});
+    }
+    windowKeyEvent(button, true, Qt::Key(key), autoRepeat, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(visibleForms(), QList<int>{next});
 }
 
