@@ -38,7 +38,7 @@ if [ "$mode" = package ]; then
 fi
 if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
     packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
-    packages+=(qt6ct xdotool)
+    packages+=(qt6ct xdotool x11-utils)
     packages+=(orca speech-dispatcher espeak-ng openbox)
 fi
 windows=no

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,15 +32,96 @@ QRect fitFrame(const QRect &wanted, const QRect &available, Larger larger)
     return QRect(QPoint(left, top), size);
 }
 
-QMargins frameMargins(const QWidget *window)
+namespace {
+
+// The frame of the last window that had one.
+QMargins g_lastFrame;
+
+// A window manager's frame is some pixels wide; while it reparents a window
+// Qt can read nonsense, which is no frame.
+constexpr int kLargestFrameSide = 100;
+
+QMargins ownFrame(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    for (int side : {frame.left(), frame.top(), frame.right(), frame.bottom()}) {
+        if (side < 0 || side > kLargestFrameSide)
+            return QMargins();
+    }
+    return frame;
 }
+
+} // namespace
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QMargins own = ownFrame(window);
+    if (!own.isNull()) {
+        g_lastFrame = own;
+        return own;
+    }
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? QMargins() : g_lastFrame;
+}
+
+namespace {
+
+// Places the window again when its frame, first known after it shows, is
+// not the one it was placed for: its title bar then stays on the screen.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget *window, QPoint position, QSize size, Size given, Larger larger, QMargins used)
+        : QObject(window), m_position(position), m_size(size), m_given(given), m_larger(larger), m_used(used)
+    {
+        setObjectName(QStringLiteral("placement frame watch"));
+        window->installEventFilter(this);
+    }
+
+    void update(QPoint position, QSize size, Size given, Larger larger, QMargins used)
+    {
+        m_position = position;
+        m_size = size;
+        m_given = given;
+        m_larger = larger;
+        m_used = used;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            auto *window = static_cast<QWidget *>(watched);
+            const QMargins frame = ownFrame(window);
+            if (window->isVisible() && !frame.isNull() && frame != m_used) {
+                m_used = frame;
+                QTimer::singleShot(0, window, [window, this] {
+                    if (ownFrame(window) == m_used)
+                        place(window, m_position, m_size, m_given, m_larger);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    QPoint m_position;
+    QSize m_size;
+    Size m_given;
+    Larger m_larger;
+    QMargins m_used;
+};
+
+} // namespace
 
 QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger larger)
 {
     const QMargins frame = frameMargins(window);
+    auto *watch = dynamic_cast<FrameWatch *>(
+        window->findChild<QObject *>(QStringLiteral("placement frame watch"), Qt::FindDirectChildrenOnly));
+    if (watch)
+        watch->update(position, size, given, larger, frame);
+    else
+        new FrameWatch(window, position, size, given, larger, frame);
     const QSize outer = given == Size::Outer ? size : size.grownBy(frame);
 
     const QScreen *screen = QGuiApplication::screenAt(position);
@@ -49,7 +131,10 @@ QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger lar
                                 : QRect(position, outer);
     const QSize client = fitted.size().shrunkBy(frame);
     window->setFixedSize(client);
-    window->move(fitted.topLeft());
+    // Qt places a top-level window by its frame where it knows the frame;
+    // where it does not yet, by its inside, and the frame comes around that.
+    const bool byInside = ownFrame(window).isNull();
+    window->move(fitted.topLeft() + (byInside ? QPoint(frame.left(), frame.top()) : QPoint()));
     return client;
 }
 

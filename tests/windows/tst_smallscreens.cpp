@@ -165,6 +165,15 @@ void TestSmallScreens::windowsLieOnTheScreen()
     QVERIFY(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    if (qEnvironmentVariableIsSet("GEO_WINDOW_MANAGER")) {
+        // A window manager frames the window in its own time, and the window is placed again then.
+        QTRY_VERIFY(!window->windowHandle()->frameMargins().isNull());
+        QRect settled;
+        for (int tries = 0; tries < 20 && settled != window->frameGeometry(); ++tries) {
+            settled = window->frameGeometry();
+            QTest::qWait(250);
+        }
+    }
 
     const bool isPage = formNumber != 1;
     const Designed designed = kDesigned[formNumber - 1];
