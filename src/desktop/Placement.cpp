@@ -77,8 +77,14 @@ public:
         window->installEventFilter(this);
     }
 
+    // A window manager that moves the window on framing it is answered a few
+    // times at most: one that insists keeps its way.
+    static constexpr int kMostPlacesAgain = 3;
+
     void update(QPoint position, QSize size, Size given, Larger larger, QMargins used)
     {
+        if (!m_placing) // a new show, not one of ours
+            m_again = 0;
         m_position = position;
         m_size = size;
         m_given = given;
@@ -92,11 +98,16 @@ protected:
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
             auto *window = static_cast<QWidget *>(watched);
             const QMargins frame = ownFrame(window);
-            if (window->isVisible() && !frame.isNull() && frame != m_used) {
+            if (window->isVisible() && !frame.isNull() && (frame != m_used || titleBarOffScreen(window))
+                && m_again < kMostPlacesAgain) {
+                ++m_again;
                 m_used = frame;
                 QTimer::singleShot(0, window, [window, this] {
-                    if (ownFrame(window) == m_used)
-                        place(window, m_position, m_size, m_given, m_larger);
+                    if (ownFrame(window) != m_used)
+                        return;
+                    m_placing = true;
+                    place(window, m_position, m_size, m_given, m_larger);
+                    m_placing = false;
                 });
             }
         }
@@ -104,6 +115,15 @@ protected:
     }
 
 private:
+    static bool titleBarOffScreen(const QWidget *window)
+    {
+        const QRect frame = window->windowHandle()->frameGeometry();
+        const QScreen *screen = window->screen();
+        return screen && !screen->availableGeometry().contains(frame.topLeft());
+    }
+
+    int m_again = 0;
+    bool m_placing = false;
     QPoint m_position;
     QSize m_size;
     Size m_given;
@@ -131,10 +151,9 @@ QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger lar
                                 : QRect(position, outer);
     const QSize client = fitted.size().shrunkBy(frame);
     window->setFixedSize(client);
-    // Qt places a top-level window by its frame where it knows the frame;
-    // where it does not yet, by its inside, and the frame comes around that.
-    const bool byInside = ownFrame(window).isNull();
-    window->move(fitted.topLeft() + (byInside ? QPoint(frame.left(), frame.top()) : QPoint()));
+    // Placed by its inside, with the frame counted here: QWidget::move would
+    // place it by the frame Qt knows, which on X11 is none at first show.
+    window->setGeometry(QRect(fitted.topLeft() + QPoint(frame.left(), frame.top()), client));
     return client;
 }
 

@@ -169,15 +169,16 @@ void TestSmallScreens::windowsLieOnTheScreen()
         // A window manager frames the window in its own time, and the window is placed again then.
         QTRY_VERIFY(!window->windowHandle()->frameMargins().isNull());
         QRect settled;
-        for (int tries = 0; tries < 20 && settled != window->frameGeometry(); ++tries) {
-            settled = window->frameGeometry();
+        for (int tries = 0; tries < 20 && settled != window->windowHandle()->frameGeometry(); ++tries) {
+            settled = window->windowHandle()->frameGeometry();
             QTest::qWait(250);
         }
     }
 
     const bool isPage = formNumber != 1;
     const Designed designed = kDesigned[formNumber - 1];
-    const QRect frame = window->frameGeometry();
+    // As the window system has it now (QWidget's own is brought up to date only when it moves).
+    const QRect frame = window->windowHandle()->frameGeometry();
     const QMargins margins = placement::frameMargins(window);
     const QSize outer = isPage ? designed.size : designed.size.grownBy(margins);
     const QRect wanted(designed.position, outer);

@@ -551,7 +551,7 @@ void TestStudents::wheelLeavesAChosenCapital()
     QComboBox *box = capitalBox(1, 2);
     QCOMPARE(box->currentText(), capital);
     for (QWidget *under : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())}) {
-        const QPointF at(under->width() / 2, under->height() / 2);
+        const QPoint at(under->width() / 2, under->height() / 2);
         QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(under, &wheel);
