@@ -1,6 +1,7 @@
 #include "Placement.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -81,6 +82,14 @@ public:
     // times at most: one that insists keeps its way.
     static constexpr int kMostPlacesAgain = 3;
 
+    void watch(QWindow *handle)
+    {
+        if (m_handle == handle)
+            return;
+        m_handle = handle;
+        handle->installEventFilter(this);
+    }
+
     void update(QPoint position, QSize size, Size given, Larger larger, QMargins used)
     {
         if (!m_placing) // a new show, not one of ours
@@ -95,8 +104,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-            auto *window = static_cast<QWidget *>(watched);
+        // A frame that comes around a window moves nothing on X11; the window
+        // system shows it (Expose) once framed.
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Expose) {
+            Q_UNUSED(watched);
+            auto *window = static_cast<QWidget *>(parent());
             const QMargins frame = ownFrame(window);
             if (window->isVisible() && !frame.isNull() && (frame != m_used || titleBarOffScreen(window))
                 && m_again < kMostPlacesAgain) {
@@ -122,6 +134,7 @@ private:
         return screen && !screen->availableGeometry().contains(frame.topLeft());
     }
 
+    QPointer<QWindow> m_handle;
     int m_again = 0;
     bool m_placing = false;
     QPoint m_position;
@@ -141,7 +154,9 @@ QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger lar
     if (watch)
         watch->update(position, size, given, larger, frame);
     else
-        new FrameWatch(window, position, size, given, larger, frame);
+        watch = new FrameWatch(window, position, size, given, larger, frame);
+    if (QWindow *handle = window->windowHandle())
+        watch->watch(handle);
     const QSize outer = given == Size::Outer ? size : size.grownBy(frame);
 
     const QScreen *screen = QGuiApplication::screenAt(position);
