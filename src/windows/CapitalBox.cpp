@@ -4,6 +4,7 @@
 #include "Look.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
 
@@ -60,11 +61,18 @@ void CapitalBox::focusInEvent(QFocusEvent *event)
 
 // A click places the cursor and drops the selection that focusing made; a
 // click on the prompt selects it again, unless the student dragged a selection.
+// A letter typed on the prompt replaces it even where it came before the box
+// knew it had the focus (typed the moment the page shows).
 bool CapitalBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && showsPrompt()
-        && !lineEdit()->hasSelectedText()) {
-        lineEdit()->selectAll();
+    if (watched == lineEdit() && showsPrompt() && !lineEdit()->hasSelectedText()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            lineEdit()->selectAll();
+        } else if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            if (!text.isEmpty() && text.at(0).isPrint())
+                lineEdit()->selectAll();
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -152,6 +152,7 @@ private slots:
     void secondClickOnASwitchingButton();
     void wheelLeavesAChosenCapital_data();
     void wheelLeavesAChosenCapital();
+    void lettersReplaceThePromptAtOnce();
     // Under a real X server only (ctest -R students_x11).
     void copiedTextIsForgotten();
 
@@ -557,6 +558,18 @@ void TestStudents::wheelLeavesAChosenCapital()
         QApplication::sendEvent(under, &wheel);
         QCOMPARE(box->currentText(), capital);
     }
+}
+
+// Letters that reach a capital box before it has heard that it has the focus
+// (typed the moment part two shows, as on Qt 5 under X) still replace the prompt.
+void TestStudents::lettersReplaceThePromptAtOnce()
+{
+    toPartTwo(1);
+    QComboBox *box = capitalBox(1, 2);
+    QVERIFY(!box->hasFocus() && !box->lineEdit()->hasSelectedText());
+    QCOMPARE(box->currentText(), prompt());
+    typeText(box->lineEdit(), QStringLiteral("Рим"));
+    QCOMPARE(box->currentText(), QStringLiteral("Рим"));
 }
 
 namespace {
