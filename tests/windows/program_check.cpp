@@ -2,7 +2,6 @@
 // and the pages are up, checks that nothing from the command line or the
 // environment changed what the windows show, and ends the program with
 // exit code 0 or 1. The check starts from the application's constructor.
-//   GEO_EXPECTED_STYLE  the style the program has on this platform, lower case
 //   GEO_FAKE_SHEET      a style sheet that a platform theme sets once the windows are up
 
 #include <QApplication>
@@ -58,7 +57,9 @@ void checkWindows(const char *when)
     expect(qApp->styleSheet().isEmpty(), at + ": no application style sheet");
     expect(QGuiApplication::layoutDirection() == Qt::LeftToRight && start->layoutDirection() == Qt::LeftToRight,
            at + ": left to right");
-    const QString style = qEnvironmentVariable("GEO_EXPECTED_STYLE");
+    // The program's own style: Qt's default for the platform.
+    const QString style = QGuiApplication::platformName() == QLatin1String("windows") ? QStringLiteral("windowsvista")
+                                                                                       : QStringLiteral("fusion");
     expect(styleName() == style, at + ": style " + styleName() + ", expected " + style);
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     expect(QGuiApplication::platformName() == platform,

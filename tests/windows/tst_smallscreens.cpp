@@ -245,6 +245,7 @@ void TestSmallScreens::theFocusIsInSight()
     auto *page = qobject_cast<ExamPage *>(form(formNumber));
     QVERIFY(page);
     page->show();
+    page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(page));
     QWidget *viewport = page->scrollArea()->viewport();
     QWidget *button = control(page, "Button1");
