@@ -80,8 +80,9 @@ void InputGuard::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-void InputGuard::windowReplaced()
+void InputGuard::windowReplaced(QWidget *next)
 {
+    m_next = next;
     const qint64 now = m_clock();
     for (const qint64 key : std::as_const(m_keysDown))
         m_keysHeldOut.insert(key);
@@ -192,7 +193,7 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
         forgetAll();
         return false;
     }
-    if (!watched->isWindowType())
+    if (!watched->isWindowType() || m_forwarding)
         return false;
 
     bool passes = true;
@@ -201,6 +202,8 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         passes = keyPasses(static_cast<QKeyEvent *>(event), m_clock());
+        if (passes && forwardToNext(static_cast<QWindow *>(watched), static_cast<QKeyEvent *>(event)))
+            return true;
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -215,6 +218,23 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Taken: no widget sees it, and for a ShortcutOverride no shortcut fires either.
     event->accept();
+    return true;
+}
+
+// On X11 the new window has the keyboard only once it is mapped; a key typed
+// the moment it shows still goes to the window that was hidden.
+bool InputGuard::forwardToNext(QWindow *target, QKeyEvent *event)
+{
+    QWindow *next = m_next && m_next->isVisible() ? m_next->windowHandle() : nullptr;
+    if (!next || next == target || target->isVisible())
+        return false;
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                   ushort(event->count()));
+    m_forwarding = true;
+    QCoreApplication::sendEvent(next, &copy);
+    m_forwarding = false;
+    event->setAccepted(copy.isAccepted());
     return true;
 }
 

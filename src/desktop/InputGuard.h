@@ -2,13 +2,16 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QSet>
+#include <QWidget>
 
 #include <functional>
 
 class QKeyEvent;
 class QMouseEvent;
 class QPushButton;
+class QWindow;
 
 // Keeps the second of two quick presses, meant for a window that has just
 // gone, from acting on the window that replaces it, and nothing else. It is
@@ -53,9 +56,11 @@ public:
     // Tests step time themselves; by default the guard reads a monotonic clock.
     void setClock(Clock clock);
 
-    // A window of the test has just taken over from another, in answer to
-    // the press now being handled.
-    void windowReplaced();
+    // A window of the test (next) has just taken over from another, in answer
+    // to the press now being handled. Keys that the window system still hands
+    // to a window that has gone, before the new one has the keyboard, go to
+    // the new one.
+    void windowReplaced(QWidget *next = nullptr);
 
     // Enter and Return press the button while it has the focus, as Space
     // does; a held key presses it once.
@@ -74,6 +79,7 @@ private:
 
     bool keyPasses(QKeyEvent *event, qint64 now);
     bool mousePasses(QMouseEvent *event, qint64 now);
+    bool forwardToNext(QWindow *target, QKeyEvent *event);
     bool isSecondPress(const Press &press) const;
     void passed(const Press &press);
     void forgetAll();
@@ -85,4 +91,6 @@ private:
     Qt::MouseButtons m_droppedButtons;
     Press m_lastPress;  // the latest press that passed
     Press m_switchPress; // the press that switched the windows, while a second one would be taken for it
+    QPointer<QWidget> m_next; // the window that took over last
+    bool m_forwarding = false;
 };

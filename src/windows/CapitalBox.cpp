@@ -69,12 +69,24 @@ bool CapitalBox::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonRelease) {
             lineEdit()->selectAll();
         } else if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent *>(event)->text();
-            if (!text.isEmpty() && text.at(0).isPrint())
-                lineEdit()->selectAll();
+            selectPromptForTyping(static_cast<QKeyEvent *>(event));
         }
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+// Keys that reach the box itself go to its line edit past the line edit's filters.
+void CapitalBox::keyPressEvent(QKeyEvent *event)
+{
+    selectPromptForTyping(event);
+    QComboBox::keyPressEvent(event);
+}
+
+void CapitalBox::selectPromptForTyping(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (showsPrompt() && !lineEdit()->hasSelectedText() && !text.isEmpty() && text.at(0).isPrint())
+        lineEdit()->selectAll();
 }
 
 bool CapitalBox::showsPrompt() const

@@ -24,10 +24,14 @@ protected:
     // the box takes the focus and when the student clicks into it.
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // The wheel scrolls the page, never the choice: a capital chosen and then
     // lost by scrolling would be a lost answer.
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     bool showsPrompt() const;
+    // A letter typed on the prompt replaces it, even before the box has had
+    // its focus-in (typed the moment the page shows).
+    void selectPromptForTyping(const QKeyEvent *event);
 };

@@ -135,7 +135,7 @@ QWidget *ExamWindows::widgetFor(AttemptState window)
 void ExamWindows::showWindow(AttemptState window)
 {
     QWidget *widget = widgetFor(window);
-    m_inputGuard.windowReplaced();
+    m_inputGuard.windowReplaced(widget);
     widget->show();
     widget->raise();
     widget->activateWindow();

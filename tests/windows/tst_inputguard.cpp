@@ -84,7 +84,7 @@ struct Fixture {
     void handOver()
     {
         second.show();
-        guard.windowReplaced();
+        guard.windowReplaced(&second);
         first.hide();
     }
 
@@ -165,6 +165,7 @@ private slots:
     void clicksAcrossAHandOver_data();
     void clicksAcrossAHandOver();
     void unacceptedKeysReachTheParent();
+    void keysForTheGoneWindowGoToTheNext();
 };
 
 void TestInputGuard::initTestCase()
@@ -250,6 +251,26 @@ void TestInputGuard::unacceptedKeysReachTheParent()
     sendKey(f.window(), QEvent::KeyRelease, Qt::Key_A, false);
     QCOMPARE(f.second.presses, 1);
     QCOMPARE(f.second.releases, 1);
+}
+
+// Until the new window has the keyboard, the window system hands keys to the
+// one that has gone: a letter goes on to the new window, a second Enter is
+// still dropped.
+void TestInputGuard::keysForTheGoneWindowGoToTheNext()
+{
+    Fixture f;
+    sendKey(f.first.windowHandle(), QEvent::KeyPress, Qt::Key_Return, false);
+    QVERIFY(f.second.isVisible() && !f.first.isVisible());
+    sendKey(f.first.windowHandle(), QEvent::KeyRelease, Qt::Key_Return, false);
+    f.now += 50;
+    sendKey(f.first.windowHandle(), QEvent::KeyPress, Qt::Key_Return, false);
+    sendKey(f.first.windowHandle(), QEvent::KeyRelease, Qt::Key_Return, false);
+    sendKey(f.first.windowHandle(), QEvent::KeyPress, Qt::Key_A, false);
+    sendKey(f.first.windowHandle(), QEvent::KeyRelease, Qt::Key_A, false);
+    QCOMPARE(f.second.presses, 1);
+    QCOMPARE(f.second.releases, 1);
+    QCOMPARE(f.target->enters, 0);
+    QCOMPARE(f.go->enters, 1);
 }
 
 QTEST_MAIN(TestInputGuard)

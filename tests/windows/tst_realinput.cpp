@@ -127,7 +127,7 @@ void TestRealInput::lettersArriveWhole_data()
     QTest::addRow("at once after Нет") << "Нет" << 0;
 }
 
-// Part two shows with the focus in the first capital box; «Париж» typed at
+// Part two shows with the focus in the first capital box; «Parizh» (Latin letters: xdotool types them without remapping a key) typed at
 // 70 ms a key, the given time after the page shows, arrives whole.
 void TestRealInput::lettersArriveWhole()
 {
@@ -146,12 +146,12 @@ void TestRealInput::lettersArriveWhole()
         const CloseQuestion question = closeAndAnswer(form(3), QStringLiteral("Нет"));
         QVERIFY(question.asked && question.answered && !question.closed);
     }
-    commands << "sleep" << seconds(wait) << "type" << "--delay" << "70" << QStringLiteral("Париж");
+    commands << "sleep" << seconds(wait) << "type" << "--delay" << "70" << QStringLiteral("Parizh");
     xdotool(commands);
     const QString typed = capitalBox(1, 1)->currentText();
     qInfo("%s %d ms: «%s»", qPrintable(after), wait, qPrintable(typed));
     QCOMPARE(visibleForms(), QList<int>{3});
-    QCOMPARE(typed, QStringLiteral("Париж"));
+    QCOMPARE(typed, QStringLiteral("Parizh"));
 }
 
 void TestRealInput::clicksTakeAtOnce_data()

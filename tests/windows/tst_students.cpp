@@ -152,6 +152,7 @@ private slots:
     void secondClickOnASwitchingButton();
     void wheelLeavesAChosenCapital_data();
     void wheelLeavesAChosenCapital();
+    void lettersReplaceThePromptAtOnce_data();
     void lettersReplaceThePromptAtOnce();
     // Under a real X server only (ctest -R students_x11).
     void copiedTextIsForgotten();
@@ -562,13 +563,21 @@ void TestStudents::wheelLeavesAChosenCapital()
 
 // Letters that reach a capital box before it has heard that it has the focus
 // (typed the moment part two shows, as on Qt 5 under X) still replace the prompt.
+void TestStudents::lettersReplaceThePromptAtOnce_data()
+{
+    QTest::addColumn<bool>("toTheBox"); // the keys reach the box itself, which hands them to its line edit
+    QTest::addRow("keys to the line edit") << false;
+    QTest::addRow("keys to the box") << true;
+}
+
 void TestStudents::lettersReplaceThePromptAtOnce()
 {
+    QFETCH(bool, toTheBox);
     toPartTwo(1);
     QComboBox *box = capitalBox(1, 2);
     QVERIFY(!box->hasFocus() && !box->lineEdit()->hasSelectedText());
     QCOMPARE(box->currentText(), prompt());
-    typeText(box->lineEdit(), QStringLiteral("Рим"));
+    typeText(toTheBox ? static_cast<QWidget *>(box) : box->lineEdit(), QStringLiteral("Рим"));
     QCOMPARE(box->currentText(), QStringLiteral("Рим"));
 }
 
