@@ -4,7 +4,6 @@
 #include "Look.h"
 
 #include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
 
@@ -55,38 +54,24 @@ void CapitalBox::clearAnswer()
 void CapitalBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
+    selectPrompt();
+}
+
+void CapitalBox::selectPrompt()
+{
     if (showsPrompt())
         lineEdit()->selectAll();
 }
 
 // A click places the cursor and drops the selection that focusing made; a
 // click on the prompt selects it again, unless the student dragged a selection.
-// A letter typed on the prompt replaces it even where it came before the box
-// knew it had the focus (typed the moment the page shows).
 bool CapitalBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lineEdit() && showsPrompt() && !lineEdit()->hasSelectedText()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            lineEdit()->selectAll();
-        } else if (event->type() == QEvent::KeyPress) {
-            selectPromptForTyping(static_cast<QKeyEvent *>(event));
-        }
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && showsPrompt()
+        && !lineEdit()->hasSelectedText()) {
+        lineEdit()->selectAll();
     }
     return QComboBox::eventFilter(watched, event);
-}
-
-// Keys that reach the box itself go to its line edit past the line edit's filters.
-void CapitalBox::keyPressEvent(QKeyEvent *event)
-{
-    selectPromptForTyping(event);
-    QComboBox::keyPressEvent(event);
-}
-
-void CapitalBox::selectPromptForTyping(const QKeyEvent *event)
-{
-    const QString text = event->text();
-    if (showsPrompt() && !lineEdit()->hasSelectedText() && !text.isEmpty() && text.at(0).isPrint())
-        lineEdit()->selectAll();
 }
 
 bool CapitalBox::showsPrompt() const

@@ -13,6 +13,10 @@ public:
 
     // Read by a screen reader with the box: the first box carries its task's heading.
     void setTaskHeading(const QString &heading);
+    // Selects the prompt, if it shows, so that typing replaces it: for a box
+    // given the focus while its window is not yet active, which tells it so
+    // only later (keys typed the moment the page shows may come first).
+    void selectPrompt();
 
     QString answer() const;
     // Takes the answer away. A box the student never touched keeps its
@@ -24,14 +28,10 @@ protected:
     // the box takes the focus and when the student clicks into it.
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     // The wheel scrolls the page, never the choice: a capital chosen and then
     // lost by scrolling would be a lost answer.
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     bool showsPrompt() const;
-    // A letter typed on the prompt replaces it, even before the box has had
-    // its focus-in (typed the moment the page shows).
-    void selectPromptForTyping(const QKeyEvent *event);
 };

@@ -1,6 +1,7 @@
 #include "ExamPage.h"
 
 #include "Accessibility.h"
+#include "CapitalBox.h"
 #include "Look.h"
 #include "Placement.h"
 
@@ -140,6 +141,8 @@ void ExamPage::showEvent(QShowEvent *event)
     m_scrollArea->horizontalScrollBar()->setValue(0);
     if (m_firstFocus) {
         m_firstFocus->setFocus(Qt::OtherFocusReason);
+        if (auto *box = qobject_cast<CapitalBox *>(m_firstFocus))
+            box->selectPrompt();
         bringIntoView(m_firstFocus);
     }
 }

@@ -235,7 +235,7 @@ void TestRealInput::secondQuickPressLandsNowhere()
     QCOMPARE(visibleForms(), QList<int>{next});
     if (next == 1) {
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
-        QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+        QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
         QCOMPARE(m_windows->startWindow()->chosenVariant(), std::optional<int>(1));
     } else {
         QVERIFY(untouched(next));

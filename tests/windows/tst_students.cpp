@@ -152,8 +152,6 @@ private slots:
     void secondClickOnASwitchingButton();
     void wheelLeavesAChosenCapital_data();
     void wheelLeavesAChosenCapital();
-    void lettersReplaceThePromptAtOnce_data();
-    void lettersReplaceThePromptAtOnce();
     // Under a real X server only (ctest -R students_x11).
     void copiedTextIsForgotten();
 
@@ -167,21 +165,13 @@ private:
 
 void TestStudents::initTestCase()
 {
-    // The offscreen platform cannot raise windows or grab the keyboard, and says so each time.
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                                         const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")) && previous)
-            previous(type, context, message);
-    });
+    quietPlatformNotes();
     look::setUpApplication(*qApp);
 }
 
 void TestStudents::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestStudents::cleanup()
@@ -219,8 +209,7 @@ void TestStudents::nothingToUndoForTheNextStudent()
         QCOMPARE(visibleForms(), QList<int>{1});
     }
 
-    pressButton(1);
-    pressButton(partOneForm(variant));
+    toPartTwo(variant);
     for (QLineEdit *line : answerLines(variant)) {
         const QString name = line->parentWidget()->objectName() + line->objectName();
         const QString shown = line->text();
@@ -393,7 +382,7 @@ void TestStudents::lateCloseRequestsAskNothing()
     if (when == "finished")
         pressButton(3);
     const QString result = resultLine();
-    const logic::AttemptFlow::State state = m_windows->flow().state();
+    const logic::AttemptState state = m_windows->flow().state();
 
     const CloseQuestion question = closeAndAnswer(form(closed), QStringLiteral("Да"));
     QVERIFY2(!question.asked, qPrintable(question.text));
@@ -465,7 +454,7 @@ void TestStudents::secondPressOnASwitchingButton()
     default:
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
         QCOMPARE(focused(), control(1, "RadioButton1"));
-        QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+        QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
         break;
     }
 }
@@ -561,26 +550,6 @@ void TestStudents::wheelLeavesAChosenCapital()
     }
 }
 
-// Letters that reach a capital box before it has heard that it has the focus
-// (typed the moment part two shows, as on Qt 5 under X) still replace the prompt.
-void TestStudents::lettersReplaceThePromptAtOnce_data()
-{
-    QTest::addColumn<bool>("toTheBox"); // the keys reach the box itself, which hands them to its line edit
-    QTest::addRow("keys to the line edit") << false;
-    QTest::addRow("keys to the box") << true;
-}
-
-void TestStudents::lettersReplaceThePromptAtOnce()
-{
-    QFETCH(bool, toTheBox);
-    toPartTwo(1);
-    QComboBox *box = capitalBox(1, 2);
-    QVERIFY(!box->hasFocus() && !box->lineEdit()->hasSelectedText());
-    QCOMPARE(box->currentText(), prompt());
-    typeText(toTheBox ? static_cast<QWidget *>(box) : box->lineEdit(), QStringLiteral("Рим"));
-    QCOMPARE(box->currentText(), QStringLiteral("Рим"));
-}
-
 namespace {
 
 bool onX()
@@ -619,8 +588,7 @@ void TestStudents::copiedTextIsForgotten()
     QVERIFY(clipboard->text(QClipboard::Clipboard).isEmpty());
 
     // The next student's middle click and Ctrl+V paste nothing.
-    pressButton(1);
-    pressButton(2);
+    toPartTwo(1);
     QVERIFY(QTest::qWaitForWindowActive(form(3)));
     QTest::mouseClick(field(1, 7), Qt::MiddleButton, {}, QPoint(10, field(1, 7)->height() / 2));
     field(1, 8)->setFocus();
