@@ -1,5 +1,7 @@
 #include "Placement.h"
 
+#include "Platform.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -44,8 +46,7 @@ constexpr int kLargestFrameSide = 100;
 
 QMargins ownFrame(const QWidget *window)
 {
-    const QWindow *handle = window->windowHandle();
-    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    const QMargins frame = platform::frameMargins(window);
     for (int side : {frame.left(), frame.top(), frame.right(), frame.bottom()}) {
         if (side < 0 || side > kLargestFrameSide)
             return QMargins();
@@ -166,9 +167,7 @@ QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger lar
                                 : QRect(position, outer);
     const QSize client = fitted.size().shrunkBy(frame);
     window->setFixedSize(client);
-    // Placed by its inside, with the frame counted here: QWidget::move would
-    // place it by the frame Qt knows, which on X11 is none at first show.
-    window->setGeometry(QRect(fitted.topLeft() + QPoint(frame.left(), frame.top()), client));
+    platform::moveFrameTo(window, fitted.topLeft(), frame);
     return client;
 }
 

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "ExamWindows.h"
 #include "Look.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     qunsetenv("QT_STYLE_OVERRIDE");
+    platform::prepareApplication();
     const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);

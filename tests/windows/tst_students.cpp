@@ -54,10 +54,7 @@ QList<QLineEdit *> answerLines(int variant)
     return lines;
 }
 
-QString prompt()
-{
-    return QStringLiteral("Выберите из списка");
-}
+using keyed::capitalPrompt;
 
 // The context menu that a right click opens on the widget.
 QMenu *openContextMenu(QWidget *widget)
@@ -100,7 +97,7 @@ void fillPartTwoByKeys(int variant)
     typeInto(fourth, QString::fromUtf8(sheet.capitals[3]));
     while (fourth->isUndoAvailable())
         QTest::keyClick(fourth, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(fourth->text(), prompt());
+    QCOMPARE(fourth->text(), capitalPrompt());
     QVERIFY(fourth->isRedoAvailable());
 
     for (int number = 5; number <= 15; ++number)
@@ -213,7 +210,7 @@ void TestStudents::nothingToUndoForTheNextStudent()
     for (QLineEdit *line : answerLines(variant)) {
         const QString name = line->parentWidget()->objectName() + line->objectName();
         const QString shown = line->text();
-        QVERIFY2(shown.isEmpty() || shown == prompt(), qPrintable(name + ": " + shown));
+        QVERIFY2(shown.isEmpty() || shown == capitalPrompt(), qPrintable(name + ": " + shown));
         QVERIFY2(!line->isUndoAvailable() && !line->isRedoAvailable(), qPrintable(name));
         QVERIFY2(!line->hasSelectedText(), qPrintable(name));
 
@@ -449,7 +446,7 @@ void TestStudents::secondPressOnASwitchingButton()
         break;
     case 3:
         QCOMPARE(focused(), capitalBox(1, 1));
-        QCOMPARE(capitalBox(1, 1)->currentText(), lands ? QStringLiteral(" ") : prompt());
+        QCOMPARE(capitalBox(1, 1)->currentText(), lands ? QStringLiteral(" ") : capitalPrompt());
         break;
     default:
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
@@ -480,7 +477,7 @@ void TestStudents::keyHeldAcrossASwitch()
         windowKeyEvent(form(3), true, Qt::Key_Space, true);
     }
     windowKeyEvent(form(3), false, Qt::Key_Space);
-    QCOMPARE(capitalBox(1, 1)->currentText(), prompt());
+    QCOMPARE(capitalBox(1, 1)->currentText(), capitalPrompt());
     QVERIFY(!option(1, 3, 0)->isChecked());
 
     windowKey(form(3), Qt::Key_Space);
