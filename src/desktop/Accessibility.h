@@ -8,34 +8,29 @@ class QWidget;
 // What the windows add for screen readers.
 namespace accessibility {
 
-// Installs the program's own accessible objects: the windows' roles (the
-// start window a dialog, the pages frames) and the pages' scroll areas. Call
+// Installs the program's own accessible objects (the windows' roles, the
+// start window a dialog, the pages frames; the pages' scroll areas) and its
+// one update handler, which keeps back what a screen reader must not hear
+// (see EventBlocker, and a capital box's prompt being selected). Call once,
 // before the first window exists; later calls do nothing.
 void install();
 
-// While it lives, the program tells screen readers nothing. The pages are
+// While one lives, the program tells screen readers nothing, as a
+// QSignalBlocker keeps a sender's signals back; blockers nest. The pages are
 // built hidden, and every text set on them would be announced; a screen
 // reader that looks at a control on such an announcement keeps it as "not
 // visible" from then on, and its review keys find nothing on the page even
 // when it shows. Met first when the page shows, the controls are read as
 // they are.
-class QuietAccessibility {
+class EventBlocker {
 public:
-    QuietAccessibility();
-    ~QuietAccessibility();
-    QuietAccessibility(const QuietAccessibility &) = delete;
-    QuietAccessibility &operator=(const QuietAccessibility &) = delete;
-
-private:
-    QAccessible::UpdateHandler m_previous = nullptr;
+    EventBlocker();
+    ~EventBlocker();
+    EventBlocker(const EventBlocker &) = delete;
+    EventBlocker &operator=(const EventBlocker &) = delete;
 };
 
 // Enter and Return press the button while it has the focus, as Space does.
 void pressOnEnter(QPushButton *button);
-
-// Qt 5.15 as Debian builds it joins the accessibility bus only when it is
-// the first program to ask for it. Call right after the application object
-// is made and before any window; elsewhere it does nothing.
-void joinAccessibilityBus();
 
 } // namespace accessibility

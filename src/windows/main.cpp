@@ -1,4 +1,4 @@
-#include "Accessibility.h"
+#include "AccessibilityBus.h"
 #include "ExamWindows.h"
 #include "Look.h"
 
@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    accessibility::wantAccessibilityAlways();
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
