@@ -1,10 +1,13 @@
 #include "Accessibility.h"
 
+#include "AccessibilityBus.h"
+
 #include "CapitalBox.h"
 #include "ExamPage.h"
 #include "RadioGroup.h"
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -106,17 +109,19 @@ QAccessibleInterface *optionAccessible(const QString &className, QObject *object
     return new OptionAccessible(option);
 }
 
-// A capital box selects its prompt whenever it takes the focus, so that
-// typing replaces it, and the selection goes when a capital is chosen; a
-// screen reader announced each of those ("Выберите из списка selected",
-// "Text unselected") on top of the box itself. Selections the student makes
+// A field on a page selects its whole text when it takes the focus (a
+// capital box its prompt, an answer field what was typed), so that typing
+// replaces it, and the selection goes with the next key or choice. A screen
+// reader announced each of those on top of the field itself ("Выберите из
+// списка selected", "Text unselected"), and Orca 43 reads such a selection
+// back one letter short ("Норвеги selected"). Selections the student makes
 // of part of the text are still announced.
-bool isPromptSelection(QAccessibleEvent *event)
+bool isWholeSelection(QAccessibleEvent *event)
 {
     if (event->type() != QAccessible::TextSelectionChanged)
         return false;
     auto *edit = qobject_cast<QLineEdit *>(event->object());
-    if (!edit || !qobject_cast<CapitalBox *>(edit->parentWidget()))
+    if (!edit || !qobject_cast<ExamPage *>(edit->window()))
         return false;
     return !edit->hasSelectedText() || edit->selectedText() == edit->text();
 }
@@ -126,23 +131,31 @@ int blockDepth = 0; // EventBlockers alive
 // recorder in the tests.
 QAccessible::UpdateHandler nextHandler = nullptr;
 
-void handleEvent(QAccessibleEvent *event)
+// Hands the event on to the platform (AT-SPI, UI Automation). Qt does so only
+// when no handler is installed, and its public API has no other way there
+// (the platform's own object is in Qt's private headers, which would tie the
+// package to one exact Qt release); so the handler steps aside for the
+// moment of the call. Whatever the platform sends on the way (Qt itself
+// sends none) passes unfiltered.
+void handleEvent(QAccessibleEvent *event);
+
+void toPlatform(QAccessibleEvent *event)
 {
-    if (blockDepth > 0 || isPromptSelection(event))
-        return;
-    if (nextHandler) {
-        nextHandler(event);
-        return;
-    }
-    // Qt hands an event to the platform (AT-SPI, UI Automation) only when no
-    // handler is installed; its public API has no other way there (the
-    // platform's own object is in Qt's private headers, which would tie the
-    // package to one exact Qt release). So the handler steps aside for the
-    // moment of the call. Whatever the platform sends on the way (Qt itself
-    // sends none) passes unfiltered.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(handleEvent);
+}
+
+void handleEvent(QAccessibleEvent *event)
+{
+    if (blockDepth > 0 || isWholeSelection(event))
+        return;
+    if (nextHandler)
+        nextHandler(event);
+    else
+        toPlatform(event);
+    if (event->type() == QAccessible::ObjectShow)
+        sayVisible(event->accessibleInterface());
 }
 
 // The start window's points label. Its text is read as part of the grade
@@ -253,6 +266,30 @@ protected:
     }
 };
 
+class ReadWhole : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return QObject::eventFilter(watched, event);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *field = static_cast<QLineEdit *>(watched);
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return QObject::eventFilter(watched, event);
+        // The field takes the focus first (and selects its text), then the
+        // selection goes before the screen reader asks for it.
+        field->event(event);
+        if (field->hasSelectedText() && screenReaderOn()) {
+            const EventBlocker quiet;
+            field->end(false);
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 void install()
@@ -276,6 +313,26 @@ EventBlocker::EventBlocker()
 EventBlocker::~EventBlocker()
 {
     --blockDepth;
+}
+
+void announceCurrentItem(QAbstractItemView *list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid() || !QAccessible::isActive())
+        return;
+    // As QListView says it when the current item changes: the list, with the
+    // item's row as its child.
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
+}
+
+void readWholeOnFocus(QLineEdit *field)
+{
+    static ReadWhole *filter = nullptr;
+    if (!filter)
+        filter = new ReadWhole(QCoreApplication::instance());
+    field->installEventFilter(filter);
 }
 
 void pressOnEnter(QPushButton *button)

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+class QAbstractItemView;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -29,6 +31,18 @@ public:
     EventBlocker(const EventBlocker &) = delete;
     EventBlocker &operator=(const EventBlocker &) = delete;
 };
+
+// Tells a screen reader which item of an open list is highlighted. Qt 6
+// says only the list when a drop-down opens ("List with 4 items") and the
+// item only once the arrows move; call when the list has opened.
+void announceCurrentItem(QAbstractItemView *list);
+
+// Tab selects a filled field's text, and Orca 43 reads a field whose text is
+// selected on focus one letter short ("Норвеги selected"). While a screen
+// reader is on, the field reached by Tab shows its cursor at the end of the
+// text instead, and the text is read whole; without one it is selected as
+// in every other program.
+void readWholeOnFocus(QLineEdit *field);
 
 // Enter and Return press the button while it has the focus, as Space does.
 void pressOnEnter(QPushButton *button);

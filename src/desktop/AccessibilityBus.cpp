@@ -3,8 +3,18 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#if defined(GEO_QT5_ATSPI_BUS)
+#if defined(GEO_ATSPI)
 #include <QAccessible>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QVariant>
+#endif
+
+#if defined(GEO_QT5_ATSPI_BUS)
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -28,6 +38,91 @@ void wantAccessibilityAlways()
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", QByteArray("1"));
 #endif
 }
+
+#if defined(GEO_ATSPI)
+
+namespace {
+
+// An AT-SPI object reference, (so): a bus name and an object path.
+struct ObjectReference {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const ObjectReference &reference)
+{
+    argument.beginStructure();
+    argument << reference.service << reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectReference &reference)
+{
+    argument.beginStructure();
+    argument >> reference.service >> reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+} // namespace accessibility
+
+Q_DECLARE_METATYPE(accessibility::ObjectReference)
+
+namespace accessibility {
+
+bool screenReaderOn()
+{
+    if (!QAccessible::isActive())
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 200);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+void sayVisible(QAccessibleInterface *shown)
+{
+    // Qt's bridge keeps its connection to the accessibility bus under this
+    // name (Qt 5.15 and 6: dbusconnection.cpp); until it has one there is no
+    // screen reader to tell.
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!shown || !shown->isValid() || !bus.isConnected() || shown->role() == QAccessible::Application)
+        return;
+    const QAccessible::State state = shown->state();
+    if (state.invisible || state.offscreen)
+        return;
+    static const bool registered = (qDBusRegisterMetaType<ObjectReference>(), true);
+    Q_UNUSED(registered);
+    // The object paths of Qt's bridge.
+    const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
+    const QString path = prefix + QString::number(QAccessible::uniqueId(shown));
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("StateChanged"));
+    const ObjectReference self{bus.baseService(), QDBusObjectPath(path)};
+    const ObjectReference root{bus.baseService(), QDBusObjectPath(prefix + QStringLiteral("root"))};
+    signal << QStringLiteral("visible") << 1 << 0
+           << QVariant::fromValue(QDBusVariant(QVariant::fromValue(self))) << QVariant::fromValue(root);
+    bus.send(signal);
+}
+
+#else
+
+bool screenReaderOn()
+{
+    return false;
+}
+
+void sayVisible(QAccessibleInterface *)
+{
+}
+
+#endif
 
 // The rest serves one build: Qt 5 on Linux under X11 (GEO_QT5_ATSPI_BUS,
 // set by src/windows/CMakeLists.txt, which links D-Bus and xcb for it).

@@ -1,5 +1,7 @@
 #pragma once
 
+class QAccessibleInterface;
+
 // Joining the accessibility bus (AT-SPI) on Linux, where Qt by itself joins
 // it only in some of the ways a screen reader comes to be on. Elsewhere both
 // calls do nothing.
@@ -20,5 +22,19 @@ void wantAccessibilityAlways();
 // the first program to ask for it. Call right after the application object
 // is made and before any window.
 void joinAccessibilityBus();
+
+// Whether the desktop says a screen reader is on (the accessibility bus's
+// status, ScreenReaderEnabled, as the desktop's switch for it sets it).
+// Asks the bus each time, waiting a moment at most; false where there is none.
+bool screenReaderOn();
+
+// Qt's AT-SPI bridge says only "showing" when a control shows, while a
+// screen reader checks "showing" and "visible" alike. A screen reader that
+// first met a control while its window was hidden (started, or started
+// again, while the page was hidden) keeps it "not visible" for good, and its
+// review keys find nothing on the page. Called with the control's object
+// when Qt has told the screen reader of its showing, this says "visible" as
+// well, as Qt's bridge would: the same connection, the same object path.
+void sayVisible(QAccessibleInterface *shown);
 
 } // namespace accessibility

@@ -85,6 +85,8 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     : ExamPage(windowSize, windowPosition, parent)
 {
     setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 2"));
+    // Said once when the page comes up, after its name: no control carries it.
+    setAccessibleDescription(look::text(variant.partTwoHeading));
     using look::textLabel;
     QWidget *p = page();
 
@@ -199,6 +201,7 @@ QLineEdit *PartTwoPage::addField(const QRect &geometry)
     field->setObjectName(QStringLiteral("Edit%1").arg(m_fields.size() + kFirstFieldNumber));
     field->setGeometry(geometry);
     field->setMaxLength(look::kMaxAnswerLength);
+    accessibility::readWholeOnFocus(field);
     m_fields << field;
     return field;
 }
