@@ -109,19 +109,19 @@ QAccessibleInterface *optionAccessible(const QString &className, QObject *object
     return new OptionAccessible(option);
 }
 
-// A field on a page selects its whole text when it takes the focus (a
-// capital box its prompt, an answer field what was typed), so that typing
-// replaces it, and the selection goes with the next key or choice. A screen
-// reader announced each of those on top of the field itself ("Выберите из
-// списка selected", "Text unselected"), and Orca 43 reads such a selection
-// back one letter short ("Норвеги selected"). Selections the student makes
-// of part of the text are still announced.
-bool isWholeSelection(QAccessibleEvent *event)
+// A capital box selects its prompt whenever it takes the focus, so that
+// typing replaces it, and the selection goes when a capital is chosen; a
+// screen reader announced each of those ("Выберите из списка selected",
+// "Text unselected") on top of the box itself. Selections the student makes
+// of part of the text are still announced. (An answer field's selection on
+// Tab is announced: Orca reads the selected answer whole, and the field
+// itself one letter short, as Qt reports its text's attribute runs empty.)
+bool isPromptSelection(QAccessibleEvent *event)
 {
     if (event->type() != QAccessible::TextSelectionChanged)
         return false;
     auto *edit = qobject_cast<QLineEdit *>(event->object());
-    if (!edit || !qobject_cast<ExamPage *>(edit->window()))
+    if (!edit || !qobject_cast<CapitalBox *>(edit->parentWidget()))
         return false;
     return !edit->hasSelectedText() || edit->selectedText() == edit->text();
 }
@@ -148,7 +148,7 @@ void toPlatform(QAccessibleEvent *event)
 
 void handleEvent(QAccessibleEvent *event)
 {
-    if (blockDepth > 0 || isWholeSelection(event))
+    if (blockDepth > 0 || isPromptSelection(event))
         return;
     if (nextHandler)
         nextHandler(event);
@@ -266,29 +266,30 @@ protected:
     }
 };
 
-class ReadWhole : public QObject {
+constexpr const char *kFullDescription = "geoFullDescription";
+constexpr const char *kLaterDescription = "geoLaterDescription";
+
+class DescribedOnce : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusIn)
-            return QObject::eventFilter(watched, event);
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        auto *field = static_cast<QLineEdit *>(watched);
-        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
-            return QObject::eventFilter(watched, event);
-        // The field takes the focus first (and selects its text), then the
-        // selection goes before the screen reader asks for it.
-        field->event(event);
-        if (field->hasSelectedText() && screenReaderOn()) {
-            const EventBlocker quiet;
-            field->end(false);
+        if (event->type() == QEvent::FocusOut) {
+            auto *control = static_cast<QWidget *>(watched);
+            control->setAccessibleDescription(control->property(kLaterDescription).toString());
         }
-        return true;
+        return QObject::eventFilter(watched, event);
     }
 };
+
+void describeAgain(QWidget *control)
+{
+    const QVariant full = control->property(kFullDescription);
+    if (full.isValid())
+        control->setAccessibleDescription(full.toString());
+}
 
 } // namespace
 
@@ -327,12 +328,21 @@ void announceCurrentItem(QAbstractItemView *list)
     QAccessible::updateAccessibility(&event);
 }
 
-void readWholeOnFocus(QLineEdit *field)
+void describeInFullOnce(QWidget *control, const QString &later)
 {
-    static ReadWhole *filter = nullptr;
+    static DescribedOnce *filter = nullptr;
     if (!filter)
-        filter = new ReadWhole(QCoreApplication::instance());
-    field->installEventFilter(filter);
+        filter = new DescribedOnce(QCoreApplication::instance());
+    control->setProperty(kFullDescription, control->accessibleDescription());
+    control->setProperty(kLaterDescription, later);
+    control->installEventFilter(filter);
+}
+
+void describeInFullAgain(QWidget *holder)
+{
+    describeAgain(holder);
+    for (QWidget *control : holder->findChildren<QWidget *>())
+        describeAgain(control);
 }
 
 void pressOnEnter(QPushButton *button)

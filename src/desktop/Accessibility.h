@@ -3,7 +3,6 @@
 #include <QAccessible>
 
 class QAbstractItemView;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -37,12 +36,12 @@ public:
 // item only once the arrows move; call when the list has opened.
 void announceCurrentItem(QAbstractItemView *list);
 
-// Tab selects a filled field's text, and Orca 43 reads a field whose text is
-// selected on focus one letter short ("Норвеги selected"). While a screen
-// reader is on, the field reached by Tab shows its cursor at the end of the
-// text instead, and the text is read whole; without one it is selected as
-// in every other program.
-void readWholeOnFocus(QLineEdit *field);
+// A long description is heard in full the first time the focus reaches the
+// control, and as later afterwards, once the focus has left it, until
+// describeInFullAgain() for a control or page that holds it (for the next
+// student). The control's description as it stands is the full one.
+void describeInFullOnce(QWidget *control, const QString &later);
+void describeInFullAgain(QWidget *holder);
 
 // Enter and Return press the button while it has the focus, as Space does.
 void pressOnEnter(QPushButton *button);

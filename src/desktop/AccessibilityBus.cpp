@@ -73,19 +73,6 @@ Q_DECLARE_METATYPE(accessibility::ObjectReference)
 
 namespace accessibility {
 
-bool screenReaderOn()
-{
-    if (!QAccessible::isActive())
-        return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 200);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && reply.arguments().first().value<QDBusVariant>().variant().toBool();
-}
-
 void sayVisible(QAccessibleInterface *shown)
 {
     // Qt's bridge keeps its connection to the accessibility bus under this
@@ -112,11 +99,6 @@ void sayVisible(QAccessibleInterface *shown)
 }
 
 #else
-
-bool screenReaderOn()
-{
-    return false;
-}
 
 void sayVisible(QAccessibleInterface *)
 {

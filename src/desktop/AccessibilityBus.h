@@ -23,11 +23,6 @@ void wantAccessibilityAlways();
 // is made and before any window.
 void joinAccessibilityBus();
 
-// Whether the desktop says a screen reader is on (the accessibility bus's
-// status, ScreenReaderEnabled, as the desktop's switch for it sets it).
-// Asks the bus each time, waiting a moment at most; false where there is none.
-bool screenReaderOn();
-
 // Qt's AT-SPI bridge says only "showing" when a control shows, while a
 // screen reader checks "showing" and "visible" alike. A screen reader that
 // first met a control while its window was hidden (started, or started

@@ -154,6 +154,15 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         field->setAccessibleDescription(marks.isEmpty() ? withHeading(look::text(variant.mapTaskHeading), where)
                                                         : where);
         setPlaceholder(field, item);
+        // 35 to 40 seconds of speech: in full on the first visit, then its
+        // first sentence and the answer's form; the map reads them all.
+        const QString form = field->placeholderText().isEmpty()
+            ? QString()
+            : QStringLiteral(" Форма ответа: %1.").arg(field->placeholderText());
+        QString first = where.section(QStringLiteral(". "), 0, 0);
+        if (!first.endsWith(QLatin1Char('.')))
+            first += QLatin1Char('.');
+        accessibility::describeInFullOnce(field, first + form);
         marks << QStringLiteral("Метка %1 %2").arg(marker->text(), where);
         top += kMapRowStep;
     }
@@ -201,7 +210,6 @@ QLineEdit *PartTwoPage::addField(const QRect &geometry)
     field->setObjectName(QStringLiteral("Edit%1").arg(m_fields.size() + kFirstFieldNumber));
     field->setGeometry(geometry);
     field->setMaxLength(look::kMaxAnswerLength);
-    accessibility::readWholeOnFocus(field);
     m_fields << field;
     return field;
 }
@@ -223,4 +231,5 @@ void PartTwoPage::clearControls()
     for (QLineEdit *field : m_fields)
         cleanslate::emptyField(field);
     cleanslate::forgetCopiedText();
+    accessibility::describeInFullAgain(this);
 }

@@ -15,7 +15,6 @@
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QPointer>
 
 #include <memory>
@@ -87,11 +86,8 @@ private slots:
 
     void pagesAreBuiltUnheard();
     void blockersNest();
-    void wholeSelectionIsNotAnnounced_data();
-    void wholeSelectionIsNotAnnounced();
+    void promptSelectionIsNotAnnounced();
     void shownPageIsSaidVisible();
-    void filledFieldIsReadWhole_data();
-    void filledFieldIsReadWhole();
     void pointsAreReadOnceWithTheGrade();
     void pageIsClearedOnceHidden();
 
@@ -151,38 +147,22 @@ void TestAccessEvents::blockersNest()
     QCOMPARE(heardFor(label, QAccessible::NameChanged).size(), 1);
 }
 
-// A field selects its whole text on taking the focus (a capital box its
-// prompt, an answer field what was typed); a screen reader must not announce
-// that selection, nor its going; a selection the student makes is announced.
-void TestAccessEvents::wholeSelectionIsNotAnnounced_data()
+// A capital box selects its prompt on taking the focus; a screen reader must
+// not announce that selection, nor its going; a selection the student makes
+// is announced.
+void TestAccessEvents::promptSelectionIsNotAnnounced()
 {
-    QTest::addColumn<bool>("capital");
-    QTest::addRow("capital box showing its prompt") << true;
-    QTest::addRow("filled answer field") << false;
-}
-
-void TestAccessEvents::wholeSelectionIsNotAnnounced()
-{
-    QFETCH(bool, capital);
     chooseVariant(1);
     pressButton(1);
     pressButton(2);
     QComboBox *box = capitalBox(1, 2);
-    QLineEdit *edit = capital ? box->lineEdit() : answerField(1, 0);
-    QVERIFY(QTest::qWaitForWindowActive(edit->window()));
-    if (!capital)
-        typeInto(edit, QStringLiteral("Анклав"));
-    box->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(QTest::qWaitForWindowActive(box->window()));
     heard.clear();
-    (capital ? static_cast<QWidget *>(box) : edit)->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(edit->hasFocus());
-    QVERIFY(!edit->text().isEmpty());
-    QCOMPARE(edit->selectedText(), edit->text()); // all of it is selected
-    if (capital)
-        box->setCurrentIndex(1); // the selection goes with the choice
-    else
-        edit->deselect();
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QLineEdit *edit = box->lineEdit();
+    QCOMPARE(edit->selectedText(), edit->text()); // the prompt is selected
+    box->setCurrentIndex(1);                      // and the selection goes
     QVERIFY(!edit->hasSelectedText());
     QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 0);
     edit->setSelection(0, 2);
@@ -211,48 +191,6 @@ void TestAccessEvents::shownPageIsSaidVisible()
     QTRY_VERIFY_WITH_TIMEOUT(visible.paths.contains(pathOf(page->findChild<QRadioButton *>())), 10000);
     bus.disconnect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                    QStringLiteral("StateChanged"), &visible, SLOT(stateChanged(QDBusMessage)));
-}
-
-namespace {
-
-// What the desktop's switch for the screen reader sets.
-bool setScreenReaderOn(bool on)
-{
-    QDBusMessage set = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    set << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
-        << QVariant::fromValue(QDBusVariant(on));
-    return QDBusConnection::sessionBus().call(set).type() == QDBusMessage::ReplyMessage;
-}
-
-} // namespace
-
-// Tab selects a filled field's text, as everywhere; while a screen reader is
-// on, the cursor goes to the end instead, so that Orca reads the text whole.
-void TestAccessEvents::filledFieldIsReadWhole_data()
-{
-    QTest::addColumn<bool>("screenReader");
-    QTest::addRow("screen reader on") << true;
-    QTest::addRow("no screen reader") << false;
-}
-
-void TestAccessEvents::filledFieldIsReadWhole()
-{
-    QFETCH(bool, screenReader);
-    QVERIFY(setScreenReaderOn(screenReader));
-    chooseVariant(1);
-    pressButton(1);
-    pressButton(2);
-    QLineEdit *field = answerField(1, 1);
-    QVERIFY(QTest::qWaitForWindowActive(field->window()));
-    typeInto(field, QStringLiteral("Норвегия"));
-    answerField(1, 0)->setFocus(Qt::OtherFocusReason);
-    field->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(field->hasFocus());
-    QVERIFY(setScreenReaderOn(false));
-    QCOMPARE(field->hasSelectedText(), !screenReader);
-    QCOMPARE(field->cursorPosition(), field->text().size());
 }
 
 // The grade label's name says the whole result; the points label beside it

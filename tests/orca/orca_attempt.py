@@ -420,8 +420,9 @@ def attempt(session, checks):
     session.type("Анклав")
     key("Tab")
     heard = key("shift+Tab")
-    checks.said("a filled answer field read back whole", heard, "Анклав")
-    checks.not_said("... with no selection echo", heard, "selected")
+    # Orca reads the field itself one letter short (Qt reports its text's
+    # attribute runs empty); the answer is heard whole as the selection.
+    checks.said("a filled answer field: the answer heard whole", heard, "Анклав")
     key("Tab")
     key("Tab")
     heard = key("Tab")
@@ -441,8 +442,16 @@ def attempt(session, checks):
     checks.true("a map field's mark description is spoken", bool(mark) and mark.split(". ")[-1][:40] in " ".join(heard),
                 "description %r, heard %r" % (mark, heard))
     session.type("Дания - Копенгаген")
+    heard = key("Tab")
+    checks.said("the next mark in full", heard, "Карта, метка 2.", "Цифра стоит")
+    # Heard again, a mark says its first sentence and the answer's form.
+    heard = key("shift+Tab")
+    checks.said("a mark heard again: its first sentence", heard, "Карта, метка 1.",
+                "Внизу карты, левее середины", "Форма ответа")
+    checks.not_said("... not the rest", heard, "Цифра стоит")
+    key("Tab")
 
-    for _ in range(3):
+    for _ in range(2):
         key("Tab")
     checks.said("Tab reaches Готово", key("Tab"), "Готово", "push button")
     heard = key("Return", switches=True)

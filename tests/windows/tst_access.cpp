@@ -69,6 +69,7 @@ private slots:
     void names_data();
     void names();
     void mapNameGivesNothingAway();
+    void mapMarkInFullOnceForEachStudent();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
@@ -174,6 +175,31 @@ void TestAccess::mapNameGivesNothingAway()
             QVERIFY2(!spoken.contains(answer.section(' ', 0, 0)), qPrintable(answer));
         }
     }
+}
+
+// A mark's description (35 to 40 seconds of speech) is heard in full on the
+// first visit, then as its first sentence and the answer's form; the next
+// student hears it in full again.
+void TestAccess::mapMarkInFullOnceForEachStudent()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QLineEdit *mark = field(1, 13);
+    QVERIFY(QTest::qWaitForWindowActive(mark->window()));
+    const QString full = mark->accessibleDescription();
+    mark->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(mark->hasFocus());
+    QCOMPARE(mark->accessibleDescription(), full);
+    field(1, 14)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!mark->hasFocus());
+    const QString later = mark->accessibleDescription();
+    QVERIFY2(later.size() * 2 < full.size(), qPrintable(later));
+    QVERIFY2(full.startsWith(later.section(QStringLiteral(". "), 0, 0)), qPrintable(later));
+    QVERIFY2(later.endsWith(QStringLiteral("Форма ответа: Страна - Столица.")), qPrintable(later));
+    pressButton(keyed::partTwoForm(1));
+    QCOMPARE(visibleForms(), QList<int>{1});
+    QCOMPARE(mark->accessibleDescription(), full);
 }
 
 void TestAccess::enterPressesTheFocusedButton_data()
