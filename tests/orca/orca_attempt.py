@@ -110,7 +110,20 @@ class Session:
 
     def start_desktop(self):
         """The window manager, and the accessibility bus up with accessibility off."""
-        self.start(["openbox", "--sm-disable"], "openbox.log")
+        # The X server answers first; a window manager that still finds no
+        # display (another X server on the machine coming or going at that
+        # moment) is started again.
+        subprocess.run(["xdotool", "getdisplaygeometry"], check=True, stdout=subprocess.DEVNULL,
+                       timeout=START_SECONDS)
+        for attempt in range(3):
+            openbox = self.start(["openbox", "--sm-disable"], "openbox-%d.log" % attempt)
+            try:
+                openbox.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                break  # running
+            self.processes.remove(openbox)
+        else:
+            raise Failure("openbox does not start (see openbox-*.log)")
         self.bus_call("org.a11y.Bus.GetAddress")
         self.set_accessibility(False)
 
