@@ -113,17 +113,21 @@ QAccessibleInterface *optionAccessible(const QString &className, QObject *object
 // typing replaces it, and the selection goes when a capital is chosen; a
 // screen reader announced each of those ("Выберите из списка selected",
 // "Text unselected") on top of the box itself. Selections the student makes
-// of part of the text are still announced. (An answer field's selection on
-// Tab is announced: Orca reads the selected answer whole, and the field
-// itself one letter short, as Qt reports its text's attribute runs empty.)
-bool isPromptSelection(QAccessibleEvent *event)
+// of part of the text are still announced. An answer field's selection on
+// Tab is announced (Orca reads the selected answer whole, and the field
+// itself one letter short, as Qt reports its text's attribute runs empty);
+// its going when the focus leaves the field ("Text unselected", said before
+// the next control) is not.
+bool isFocusSelection(QAccessibleEvent *event)
 {
     if (event->type() != QAccessible::TextSelectionChanged)
         return false;
     auto *edit = qobject_cast<QLineEdit *>(event->object());
-    if (!edit || !qobject_cast<CapitalBox *>(edit->parentWidget()))
+    if (!edit || !qobject_cast<ExamPage *>(edit->window()))
         return false;
-    return !edit->hasSelectedText() || edit->selectedText() == edit->text();
+    if (qobject_cast<CapitalBox *>(edit->parentWidget()))
+        return !edit->hasSelectedText() || edit->selectedText() == edit->text();
+    return !edit->hasSelectedText() && !edit->hasFocus();
 }
 
 int blockDepth = 0; // EventBlockers alive
@@ -148,7 +152,7 @@ void toPlatform(QAccessibleEvent *event)
 
 void handleEvent(QAccessibleEvent *event)
 {
-    if (blockDepth > 0 || isPromptSelection(event))
+    if (blockDepth > 0 || isFocusSelection(event))
         return;
     if (nextHandler)
         nextHandler(event);

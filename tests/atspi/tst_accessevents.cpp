@@ -87,6 +87,7 @@ private slots:
     void pagesAreBuiltUnheard();
     void blockersNest();
     void promptSelectionIsNotAnnounced();
+    void leavingAFieldIsNotAnnounced();
     void shownPageIsSaidVisible();
     void pointsAreReadOnceWithTheGrade();
     void pageIsClearedOnceHidden();
@@ -167,6 +168,29 @@ void TestAccessEvents::promptSelectionIsNotAnnounced()
     QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 0);
     edit->setSelection(0, 2);
     QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 1);
+}
+
+// Tab selects a filled answer field's text, and the selection is announced
+// (the answer heard whole); its going as the focus leaves is not.
+void TestAccessEvents::leavingAFieldIsNotAnnounced()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QLineEdit *field = answerField(1, 0);
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    typeInto(field, QStringLiteral("Анклав"));
+    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!field->hasFocus());
+    heard.clear();
+    field->setFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), field->text());
+    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
+    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!field->hasFocus());
+    QVERIFY(!field->hasSelectedText());
+    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
 }
 
 // Qt says only "showing" of a control that shows; a screen reader that met

@@ -436,7 +436,7 @@ def attempt(session, checks):
     # Orca reads the field itself one letter short (Qt reports its text's
     # attribute runs empty); the answer is heard whole as the selection.
     checks.said("a filled answer field: the answer heard whole", heard, "Анклав")
-    key("Tab")
+    checks.not_said("leaving a filled field: no selection noise", key("Tab"), "unselected")
     key("Tab")
     heard = key("Tab")
     checks.said("the first description with its task heading", heard,
