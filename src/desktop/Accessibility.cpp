@@ -5,6 +5,7 @@
 #include "CapitalBox.h"
 #include "ExamPage.h"
 #include "RadioGroup.h"
+#include "TextLine.h"
 #include "Unit1.h"
 
 #include <QAbstractItemView>
@@ -189,6 +190,42 @@ QAccessibleInterface *pointsAccessible(const QString &className, QObject *object
     return form && form->pointsLabel() == label ? new PointsAccessible(label) : nullptr;
 }
 
+// A line of a written item's prompt. The item's field is named by the whole
+// prompt, and a screen reader's review shows an empty field by its name, so
+// that the review read each prompt twice; the lines are left to the eye.
+constexpr const char *kReadWithField = "geoReadWithField";
+
+class PromptLineAccessible : public QAccessibleWidget {
+public:
+    explicit PromptLineAccessible(QLabel *line)
+        : QAccessibleWidget(line, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->property(kReadWithField).toBool())
+            state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface *promptLineAccessible(const QString &className, QObject *object)
+{
+    auto *line = qobject_cast<TextLine *>(object);
+    if (!line || className != QLatin1String("TextLine"))
+        return nullptr;
+    return new PromptLineAccessible(line);
+}
+
 // Qt 5.15 and Qt 6 (up to at least 6.4.2): a scroll area's accessible
 // child(index) does not check the index, and its children (the viewport and
 // the visible scroll bars) drop to one when the window hides. A screen reader
@@ -303,6 +340,7 @@ void install()
         QAccessible::installFactory(windowAccessible);
         QAccessible::installFactory(optionAccessible);
         QAccessible::installFactory(pointsAccessible);
+        QAccessible::installFactory(promptLineAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
         nextHandler = QAccessible::installUpdateHandler(handleEvent);
         return true;
@@ -330,6 +368,11 @@ void announceCurrentItem(QAbstractItemView *list)
     QAccessibleEvent event(list, QAccessible::Focus);
     event.setChild(current.row());
     QAccessible::updateAccessibility(&event);
+}
+
+void readWithField(QLabel *promptLine)
+{
+    promptLine->setProperty(kReadWithField, true);
 }
 
 void describeInFullOnce(QWidget *control, const QString &later)

@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 class QAbstractItemView;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -35,6 +36,10 @@ public:
 // says only the list when a drop-down opens ("List with 4 items") and the
 // item only once the arrows move; call when the list has opened.
 void announceCurrentItem(QAbstractItemView *list);
+
+// A line of a field's prompt (a TextLine) that the field's name says in
+// full: a screen reader's review reads the prompt once, as the field.
+void readWithField(QLabel *promptLine);
 
 // A long description is heard in full the first time the focus reaches the
 // control, and as later afterwards, once the focus has left it, until

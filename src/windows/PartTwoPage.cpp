@@ -192,6 +192,7 @@ int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, in
     for (std::size_t i = 0; i < item.prompt.count; ++i) {
         line = look::textLabel(look::text(item.prompt.lines[i]), look::kDefaultPixels,
                                {left, top + int(i) * lineStep}, page());
+        accessibility::readWithField(line);
         lines << line->text();
     }
     const int lineTop = line->y();

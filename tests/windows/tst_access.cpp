@@ -70,6 +70,7 @@ private slots:
     void names();
     void mapNameGivesNothingAway();
     void mapMarkInFullOnceForEachStudent();
+    void promptsAreReviewedOnce();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
@@ -200,6 +201,38 @@ void TestAccess::mapMarkInFullOnceForEachStudent()
     pressButton(keyed::partTwoForm(1));
     QCOMPARE(visibleForms(), QList<int>{1});
     QCOMPARE(mark->accessibleDescription(), full);
+}
+
+namespace {
+
+// The names a screen reader's review can reach: those of the objects that are
+// not invisible.
+void shownNames(QAccessibleInterface *node, QStringList &names, int depth = 0)
+{
+    if (!node || depth > 64 || node->state().invisible)
+        return;
+    names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        shownNames(node->child(i), names, depth + 1);
+}
+
+} // namespace
+
+// A written item's field is named by its whole prompt, and review shows an
+// empty field by its name: the prompt's lines are not read besides.
+void TestAccess::promptsAreReviewedOnce()
+{
+    QWidget *page = form(partTwoForm(1));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QStringList names;
+    shownNames(QAccessible::queryAccessibleInterface(page), names);
+    const QString all = names.join('\n');
+    for (const int number : {5, 8}) { // a one-line prompt (2.1) and one of several lines (3.1)
+        const QString prompt = control(page, QStringLiteral("Edit%1").arg(number))->accessibleName();
+        QVERIFY(!prompt.isEmpty());
+        QCOMPARE(all.count(prompt.section(' ', 0, 3)), 1);
+    }
 }
 
 void TestAccess::enterPressesTheFocusedButton_data()
