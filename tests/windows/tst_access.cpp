@@ -231,7 +231,8 @@ void TestAccess::promptsAreReviewedOnce()
     for (const int number : {5, 8}) { // a one-line prompt (2.1) and one of several lines (3.1)
         const QString prompt = control(page, QStringLiteral("Edit%1").arg(number))->accessibleName();
         QVERIFY(!prompt.isEmpty());
-        QCOMPARE(all.count(prompt.section(' ', 0, 3)), 1);
+        const QString start = prompt.section(QLatin1Char(' '), 0, 3);
+        QVERIFY2(all.count(start) == 1, qPrintable(names.filter(start).join(QLatin1String(" | "))));
     }
 }
 
