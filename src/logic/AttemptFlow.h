@@ -58,9 +58,6 @@ struct VariantScores {
 // changes nothing. The variants' content comes from the item bank.
 class AttemptFlow {
 public:
-    using State = AttemptState;
-    using Stage = AttemptState::Stage;
-
     explicit AttemptFlow(FlowView &view);
 
     // The start window's button, with the variant chosen there, or none.
@@ -73,16 +70,16 @@ public:
     // window with both pages of v cleared and both result texts emptied.
     void AbandonAttempt(int variant);
 
-    State state() const { return m_state; }
+    AttemptState state() const { return m_state; }
     // 1 <= variant <= kVariantCount.
     VariantScores scores(int variant) const;
 
 private:
     VariantScores &scoresOf(int variant);
-    void moveTo(State next);
+    void moveTo(AttemptState next);
 
     FlowView &m_view;
-    State m_state;
+    AttemptState m_state;
     std::array<VariantScores, content::kVariantCount> m_scores{};
 };
 

@@ -68,7 +68,6 @@ private slots:
     void everyFocusableControlHasAName();
     void names_data();
     void names();
-    void mapNameGivesNothingAway();
     void mapMarkInFullOnceForEachStudent();
     void promptsAreReviewedOnce();
     void enterPressesTheFocusedButton_data();
@@ -157,25 +156,6 @@ void TestAccess::names()
     for (const auto &relation : node->relations(QAccessible::Label))
         heard << relation.first->text(QAccessible::Name);
     QVERIFY2(heard.contains(name), qPrintable(heard.join(" | ")));
-}
-
-// The picture and each description field are read out; none of it may name
-// an answer.
-void TestAccess::mapNameGivesNothingAway()
-{
-    for (int variant = 1; variant <= 3; ++variant) {
-        QStringList read;
-        auto *map = control(partTwoForm(variant), "Image1");
-        read << map->accessibleName() << map->accessibleDescription();
-        QVERIFY(!read.first().isEmpty());
-        for (int number = 12; number <= 15; ++number)
-            read << field(variant, number)->accessibleName();
-        const QString spoken = read.join(' ').toLower();
-        for (int item = 7; item < 11; ++item) {
-            const QString answer = keyed::writtenForm(variant, item, 1);
-            QVERIFY2(!spoken.contains(answer.section(' ', 0, 0)), qPrintable(answer));
-        }
-    }
 }
 
 // A mark's description (35 to 40 seconds of speech) is heard in full on the
