@@ -13,6 +13,7 @@ skip() {
     echo "SKIP: $1 (bash build.sh test installs it)"
     exit "$skip_code"
 }
+# shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
@@ -29,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb 1280x1024 || exit 1
-mkdir -p -m 700 "$work/runtime"
+mkdir -m 700 "$work/runtime"
 unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Asking for the accessibility bus's address starts the bus, as a desktop
