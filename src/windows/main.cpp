@@ -1,6 +1,7 @@
 #include "AccessibilityBus.h"
 #include "ExamWindows.h"
 #include "Look.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     accessibility::wantAccessibilityAlways();
+    platform::prepareApplication();
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
