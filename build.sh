@@ -23,7 +23,7 @@ linux=(g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n)
 # The suite's tools: valgrind, the X server and the accessibility bus for the
 # screen-reader tests, and Orca with silent speech.
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
-    qt6ct xdotool x11-xkb-utils shellcheck
+    qt6ct xdotool x11-xkb-utils x11-utils shellcheck
     orca speech-dispatcher espeak-ng openbox)
 build=build
 configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -48,7 +48,4 @@ void readWithField(QLabel *promptLine);
 void describeInFullOnce(QWidget *control, const QString &later);
 void describeInFullAgain(QWidget *holder);
 
-// Enter and Return press the button while it has the focus, as Space does.
-void pressOnEnter(QPushButton *button);
-
 } // namespace accessibility

@@ -62,6 +62,11 @@ void CapitalBox::showPopup()
 void CapitalBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
+    selectPrompt();
+}
+
+void CapitalBox::selectPrompt()
+{
     if (showsPrompt())
         lineEdit()->selectAll();
 }
