@@ -1,7 +1,7 @@
 // The program's own start-up, as main.cpp does it, that prints "painted" once
 // the start window has been shown and painted, and then quits.
 
-#include "Accessibility.h"
+#include "AccessibilityBus.h"
 #include "FirstPaint.h"
 #include "Look.h"
 #include "ExamWindows.h"
@@ -11,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    accessibility::wantAccessibilityAlways();
     QApplication application(argc, argv);
     accessibility::joinAccessibilityBus();
     look::applyDefaultFont(application);

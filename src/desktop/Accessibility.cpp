@@ -1,10 +1,14 @@
 #include "Accessibility.h"
 
+#include "AccessibilityBus.h"
+
 #include "CapitalBox.h"
 #include "ExamPage.h"
 #include "RadioGroup.h"
+#include "TextLine.h"
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -17,19 +21,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-
-#if defined(GEO_QT5_ATSPI_BUS)
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
-#endif
 
 namespace accessibility {
 
@@ -160,31 +151,53 @@ QAccessibleInterface *optionAccessible(const QString &className, QObject *object
 // typing replaces it, and the selection goes when a capital is chosen; a
 // screen reader announced each of those ("Выберите из списка selected",
 // "Text unselected") on top of the box itself. Selections the student makes
-// of part of the text are still announced.
-bool isPromptSelection(QAccessibleEvent *event)
+// of part of the text are still announced. An answer field's selection on
+// Tab is announced (Orca reads the selected answer whole, and the field
+// itself one letter short, as Qt reports its text's attribute runs empty);
+// its going when the focus leaves the field ("Text unselected", said before
+// the next control) is not.
+bool isFocusSelection(QAccessibleEvent *event)
 {
     if (event->type() != QAccessible::TextSelectionChanged)
         return false;
     auto *edit = qobject_cast<QLineEdit *>(event->object());
-    if (!edit || !qobject_cast<CapitalBox *>(edit->parentWidget()))
+    if (!edit || !qobject_cast<ExamPage *>(edit->window()))
         return false;
-    return !edit->hasSelectedText() || edit->selectedText() == edit->text();
+    if (qobject_cast<CapitalBox *>(edit->parentWidget()))
+        return !edit->hasSelectedText() || edit->selectedText() == edit->text();
+    return !edit->hasSelectedText() && !edit->hasFocus();
 }
 
-void passOn(QAccessibleEvent *event);
+int blockDepth = 0; // EventBlockers alive
+// The handler installed before the program's own: none in the program, a
+// recorder in the tests.
+QAccessible::UpdateHandler nextHandler = nullptr;
 
-void filterEvent(QAccessibleEvent *event)
-{
-    if (!isPromptSelection(event))
-        passOn(event);
-}
+// Hands the event on to the platform (AT-SPI, UI Automation). Qt does so only
+// when no handler is installed, and its public API has no other way there
+// (the platform's own object is in Qt's private headers, which would tie the
+// package to one exact Qt release); so the handler steps aside for the
+// moment of the call. Whatever the platform sends on the way (Qt itself
+// sends none) passes unfiltered.
+void handleEvent(QAccessibleEvent *event);
 
-// Hands the event to the platform, as Qt does when no handler is installed.
-void passOn(QAccessibleEvent *event)
+void toPlatform(QAccessibleEvent *event)
 {
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(filterEvent);
+    QAccessible::installUpdateHandler(handleEvent);
+}
+
+void handleEvent(QAccessibleEvent *event)
+{
+    if (blockDepth > 0 || isFocusSelection(event))
+        return;
+    if (nextHandler)
+        nextHandler(event);
+    else
+        toPlatform(event);
+    if (event->type() == QAccessible::ObjectShow)
+        sayVisible(event->accessibleInterface());
 }
 
 // The start window's points label. Its text is read as part of the grade
@@ -212,6 +225,42 @@ QAccessibleInterface *pointsAccessible(const QString &className, QObject *object
         return nullptr;
     auto *form = qobject_cast<TForm1 *>(label->parentWidget());
     return form && form->pointsLabel() == label ? new PointsAccessible(label) : nullptr;
+}
+
+// A line of a written item's prompt. The item's field is named by the whole
+// prompt, and a screen reader's review shows an empty field by its name, so
+// that the review read each prompt twice; the lines are left to the eye.
+constexpr const char *kReadWithField = "geoReadWithField";
+
+class PromptLineAccessible : public QAccessibleWidget {
+public:
+    explicit PromptLineAccessible(QLabel *line)
+        : QAccessibleWidget(line, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->property(kReadWithField).toBool())
+            state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface *promptLineAccessible(const QString &className, QObject *object)
+{
+    auto *line = qobject_cast<TextLine *>(object);
+    if (!line || className != QLatin1String("TextLine"))
+        return nullptr;
+    return new PromptLineAccessible(line);
 }
 
 // Qt 5.15 and Qt 6 (up to at least 6.4.2): a scroll area's accessible
@@ -273,6 +322,31 @@ QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject
     return new PageScrollAreaAccessible(area);
 }
 
+constexpr const char *kFullDescription = "geoFullDescription";
+constexpr const char *kLaterDescription = "geoLaterDescription";
+
+class DescribedOnce : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            auto *control = static_cast<QWidget *>(watched);
+            control->setAccessibleDescription(control->property(kLaterDescription).toString());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void describeAgain(QWidget *control)
+{
+    const QVariant full = control->property(kFullDescription);
+    if (full.isValid())
+        control->setAccessibleDescription(full.toString());
+}
+
 } // namespace
 
 void install()
@@ -281,130 +355,56 @@ void install()
         QAccessible::installFactory(windowAccessible);
         QAccessible::installFactory(optionAccessible);
         QAccessible::installFactory(pointsAccessible);
+        QAccessible::installFactory(promptLineAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
-        QAccessible::installUpdateHandler(filterEvent);
+        nextHandler = QAccessible::installUpdateHandler(handleEvent);
         return true;
     }();
     Q_UNUSED(installed);
 }
 
-namespace {
-
-void dropEvent(QAccessibleEvent *)
+EventBlocker::EventBlocker()
 {
+    ++blockDepth;
 }
 
-} // namespace
-
-QuietAccessibility::QuietAccessibility()
-    : m_previous(QAccessible::installUpdateHandler(dropEvent))
+EventBlocker::~EventBlocker()
 {
+    --blockDepth;
 }
 
-QuietAccessibility::~QuietAccessibility()
+void announceCurrentItem(QAbstractItemView *list)
 {
-    QAccessible::installUpdateHandler(m_previous);
-}
-
-#if defined(GEO_QT5_ATSPI_BUS)
-
-namespace {
-
-const QString kBusService = QStringLiteral("org.a11y.Bus");
-const QString kBusPath = QStringLiteral("/org/a11y/bus");
-
-// Qt turns accessibility on when this holds; the same test as Qt's.
-bool accessibilityWanted(QDBusConnection &session)
-{
-    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-        return true;
-    for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
-        QDBusMessage get = QDBusMessage::createMethodCall(kBusService, kBusPath,
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get << QStringLiteral("org.a11y.Status") << QString::fromLatin1(property);
-        const QDBusMessage reply = session.call(get, QDBus::Block, 2000);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-            && reply.arguments().first().value<QDBusVariant>().variant().toBool()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-QString busAddress(QDBusConnection &session)
-{
-    const QDBusMessage reply = session.call(
-        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetAddress")),
-        QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QString();
-    return reply.arguments().first().toString();
-}
-
-struct XcbDisconnect {
-    void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
-};
-
-} // namespace
-
-// Debian's Qt 5.15.8 (patch a11y_root.diff) checks on the first turn of the
-// event loop whether accessibility is wanted and, if so, builds its AT-SPI
-// objects on the accessibility bus connection as it stands. When the bus was
-// up before the program, that check comes before the bus's address has
-// arrived, so everything is built on a connection that is not connected
-// ("Error in contacting registry ... Not connected to D-Bus server"), and the
-// address that arrives later changes nothing: the program never appears to a
-// screen reader. Qt also reads the address synchronously from the X root
-// window's AT_SPI_BUS property when that exists, and then connects at once.
-// So where the bus is up and the property is missing, the address is set on
-// the root window for the moment in which Qt's bridge is created, and taken
-// away again.
-void joinAccessibilityBus()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid() || !QAccessible::isActive())
         return;
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected() || !session.interface()->isServiceRegistered(kBusService))
-        return; // Qt's own watch for the bus copes with one that comes later.
-    if (!accessibilityWanted(session))
-        return;
-    const QByteArray address = busAddress(session).toLatin1();
-    if (address.isEmpty())
-        return;
-
-    std::unique_ptr<xcb_connection_t, XcbDisconnect> x(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(x.get()))
-        return;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
-    const char name[] = "AT_SPI_BUS";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(x.get(), xcb_intern_atom(x.get(), 0, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom)
-        return;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> existing(
-        xcb_get_property_reply(x.get(), xcb_get_property(x.get(), 0, root, atom->atom, XCB_ATOM_STRING, 0, 0),
-                               nullptr),
-        &std::free);
-    if (!existing || existing->type != XCB_ATOM_NONE) {
-        QAccessible::isActive(); // the property is there: Qt connects at once
-        return;
-    }
-    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_STRING, 8,
-                        uint32_t(address.size()), address.constData());
-    // A round trip: the server has the property before Qt asks for it.
-    std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
-    QAccessible::isActive(); // creates Qt's bridge, which reads the property now
-    xcb_delete_property(x.get(), root, atom->atom);
-    std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+    // As QListView says it when the current item changes: the list, with the
+    // item's row as its child.
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
 }
 
-#else
-
-void joinAccessibilityBus()
+void readWithField(QLabel *promptLine)
 {
+    promptLine->setProperty(kReadWithField, true);
 }
 
-#endif
+void describeInFullOnce(QWidget *control, const QString &later)
+{
+    static DescribedOnce *filter = nullptr;
+    if (!filter)
+        filter = new DescribedOnce(QCoreApplication::instance());
+    control->setProperty(kFullDescription, control->accessibleDescription());
+    control->setProperty(kLaterDescription, later);
+    control->installEventFilter(filter);
+}
+
+void describeInFullAgain(QWidget *holder)
+{
+    describeAgain(holder);
+    for (QWidget *control : holder->findChildren<QWidget *>())
+        describeAgain(control);
+}
 
 } // namespace accessibility

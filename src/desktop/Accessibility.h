@@ -2,37 +2,50 @@
 
 #include <QAccessible>
 
+class QAbstractItemView;
+class QLabel;
 class QPushButton;
 class QWidget;
 
 // What the windows add for screen readers.
 namespace accessibility {
 
-// Installs the program's own accessible objects: the windows' roles (the
-// start window a dialog, the pages frames) and the pages' scroll areas. Call
+// Installs the program's own accessible objects (the windows' roles, the
+// start window a dialog, the pages frames; the pages' scroll areas) and its
+// one update handler, which keeps back what a screen reader must not hear
+// (see EventBlocker, and a capital box's prompt being selected). Call once,
 // before the first window exists; later calls do nothing.
 void install();
 
-// While it lives, the program tells screen readers nothing. The pages are
+// While one lives, the program tells screen readers nothing, as a
+// QSignalBlocker keeps a sender's signals back; blockers nest. The pages are
 // built hidden, and every text set on them would be announced; a screen
 // reader that looks at a control on such an announcement keeps it as "not
 // visible" from then on, and its review keys find nothing on the page even
 // when it shows. Met first when the page shows, the controls are read as
 // they are.
-class QuietAccessibility {
+class EventBlocker {
 public:
-    QuietAccessibility();
-    ~QuietAccessibility();
-    QuietAccessibility(const QuietAccessibility &) = delete;
-    QuietAccessibility &operator=(const QuietAccessibility &) = delete;
-
-private:
-    QAccessible::UpdateHandler m_previous = nullptr;
+    EventBlocker();
+    ~EventBlocker();
+    EventBlocker(const EventBlocker &) = delete;
+    EventBlocker &operator=(const EventBlocker &) = delete;
 };
 
-// Qt 5.15 as Debian builds it joins the accessibility bus only when it is
-// the first program to ask for it. Call right after the application object
-// is made and before any window; elsewhere it does nothing.
-void joinAccessibilityBus();
+// Tells a screen reader which item of an open list is highlighted. Qt 6
+// says only the list when a drop-down opens ("List with 4 items") and the
+// item only once the arrows move; call when the list has opened.
+void announceCurrentItem(QAbstractItemView *list);
+
+// A line of a field's prompt (a TextLine) that the field's name says in
+// full: a screen reader's review reads the prompt once, as the field.
+void readWithField(QLabel *promptLine);
+
+// A long description is heard in full the first time the focus reaches the
+// control, and as later afterwards, once the focus has left it, until
+// describeInFullAgain() for a control or page that holds it (for the next
+// student). The control's description as it stands is the full one.
+void describeInFullOnce(QWidget *control, const QString &later);
+void describeInFullAgain(QWidget *holder);
 
 } // namespace accessibility

@@ -1,5 +1,7 @@
 #include "CapitalBox.h"
 
+#include "Accessibility.h"
+
 #include "Scoring.h"
 #include "Look.h"
 
@@ -49,6 +51,12 @@ void CapitalBox::clearAnswer()
     }
     setCurrentIndex(-1);
     setEditText(QString());
+}
+
+void CapitalBox::showPopup()
+{
+    QComboBox::showPopup();
+    accessibility::announceCurrentItem(view());
 }
 
 void CapitalBox::focusInEvent(QFocusEvent *event)

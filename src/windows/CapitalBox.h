@@ -23,6 +23,9 @@ public:
     // prompt; any other comes back empty.
     void clearAnswer();
 
+    // A screen reader hears the highlighted capital when the list opens.
+    void showPopup() override;
+
 protected:
     // While the prompt shows, typing replaces it: the prompt is selected when
     // the box takes the focus and when the student clicks into it.

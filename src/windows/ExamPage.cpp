@@ -1,6 +1,5 @@
 #include "ExamPage.h"
 
-#include "Accessibility.h"
 #include "CapitalBox.h"
 #include "Look.h"
 #include "Placement.h"
@@ -17,23 +16,11 @@
 
 #include <algorithm>
 
-namespace {
-
-// The screen readers' objects are installed before the first page's scroll
-// area exists, so that Qt never makes its own object for one.
-QScrollArea *newPageScrollArea(QWidget *page)
-{
-    accessibility::install();
-    return new QScrollArea(page);
-}
-
-} // namespace
-
 ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     : QWidget(parent, Qt::Tool)
     , m_windowSize(windowSize)
     , m_position(position)
-    , m_scrollArea(newPageScrollArea(this))
+    , m_scrollArea(new QScrollArea(this))
     , m_page(new QWidget)
 {
     setWindowTitle(look::windowTitle());

@@ -30,6 +30,9 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
     // The program's icon, so every window and question box carries it: one
     // icon, its pictures read once, when the window system first asks.
     QGuiApplication::setWindowIcon(look::windowIcon());
+    // Before the first window: Qt makes its own accessible objects for
+    // whatever exists before the program's are installed.
+    accessibility::install();
     m_start = std::make_unique<TForm1>();
     connect(m_start.get(), &TForm1::continueRequested, this,
             [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
@@ -86,7 +89,7 @@ void ExamWindows::createPages()
 {
     if (pagesCreated())
         return;
-    const accessibility::QuietAccessibility quiet;
+    const accessibility::EventBlocker quiet;
     // In the order Form2 to Form7.
     m_partOne[0] = std::make_unique<TForm2>();
     m_partTwo[0] = std::make_unique<TForm3>();

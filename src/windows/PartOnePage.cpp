@@ -29,6 +29,8 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
     : ExamPage(kWindowSize, layout.windowPosition, parent)
 {
     setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 1"));
+    // Said once when the page comes up, after its name: no control carries it.
+    setAccessibleDescription(look::text(variant.partOneHeading));
     auto *label = new QLabel(look::text(variant.label), page());
     label->setObjectName(QLatin1String(layout.variantLabelName));
     label->setFont(look::pixelFont(look::kHeadingPixels));

@@ -86,6 +86,8 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     : ExamPage(windowSize, windowPosition, parent)
 {
     setAccessibleName(look::text(variant.label) + QStringLiteral(", часть 2"));
+    // Said once when the page comes up, after its name: no control carries it.
+    setAccessibleDescription(look::text(variant.partTwoHeading));
     using look::textLabel;
     QWidget *p = page();
 
@@ -153,6 +155,15 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         field->setAccessibleDescription(marks.isEmpty() ? withHeading(look::text(variant.mapTaskHeading), where)
                                                         : where);
         setPlaceholder(field, item);
+        // 35 to 40 seconds of speech: in full on the first visit, then its
+        // first sentence and the answer's form; the map reads them all.
+        const QString form = field->placeholderText().isEmpty()
+            ? QString()
+            : QStringLiteral(" Форма ответа: %1.").arg(field->placeholderText());
+        QString first = where.section(QStringLiteral(". "), 0, 0);
+        if (!first.endsWith(QLatin1Char('.')))
+            first += QLatin1Char('.');
+        accessibility::describeInFullOnce(field, first + form);
         marks << QStringLiteral("Метка %1 %2").arg(marker->text(), where);
         top += kMapRowStep;
     }
@@ -182,6 +193,7 @@ int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, in
     for (std::size_t i = 0; i < item.prompt.count; ++i) {
         line = look::textLabel(look::text(item.prompt.lines[i]), look::kDefaultPixels,
                                {left, top + int(i) * lineStep}, page());
+        accessibility::readWithField(line);
         lines << line->text();
     }
     const int lineTop = line->y();
@@ -221,4 +233,5 @@ void PartTwoPage::clearControls()
     for (QLineEdit *field : m_fields)
         cleanslate::emptyField(field);
     cleanslate::forgetCopiedText();
+    accessibility::describeInFullAgain(this);
 }

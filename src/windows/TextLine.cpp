@@ -4,10 +4,14 @@
 #include <QPainter>
 
 TextLine::TextLine(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+    : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     m_line.setTextFormat(Qt::PlainText);
+    // Set here, not by QLabel's constructor: the text tells screen readers of
+    // itself, and Qt makes the label's accessible object on the spot, which
+    // inside QLabel's constructor would be a plain label's, not a TextLine's.
+    setText(text);
 }
 
 void TextLine::changeEvent(QEvent *event)

@@ -47,7 +47,6 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
-    accessibility::install();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(look::windowTitle());
     setFixedSize(kClientSize);

@@ -1,4 +1,4 @@
-#include "Accessibility.h"
+#include "AccessibilityBus.h"
 #include "ExamWindows.h"
 #include "Look.h"
 #include "Platform.h"
@@ -79,6 +79,7 @@ int main(int argc, char *argv[])
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    accessibility::wantAccessibilityAlways();
     // The program takes no arguments, and Qt is given none of the command
     // line: its own options (-stylesheet, -style, -reverse, -platform and the
     // like) would let a student change what the windows show, a grade among

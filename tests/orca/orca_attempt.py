@@ -2,12 +2,16 @@
 """One attempt of variant 1 and one abandoned attempt by keys alone, under Orca.
 
 Runs inside its own X server and D-Bus session (see run_orca.sh): starts a
-window manager and Orca, waits until Orca is up, then starts the program, as
-on a desktop where the screen reader already runs. Every key goes through
-xdotool; after each key the test waits until Orca's debug log has been quiet
-for a moment, and keeps what Orca said (its SPEECH OUTPUT lines) for that key.
-At the end it checks the phrases that a blind student needs and prints the
-transcript.
+window manager and the program with the accessibility bus up but
+accessibility switched off, then switches it on and starts Orca, as a
+student does who turns the screen reader on after the test was started. In
+the middle of part one Orca is stopped and started again; for the abandoned
+attempt the program is started anew while Orca runs, as on a desktop where
+the screen reader already runs. Every key goes through xdotool; after each
+key the test waits until Orca's debug log has been quiet for a moment, and
+keeps what Orca said (its SPEECH OUTPUT lines) for that key. At the end it
+checks the phrases that a blind student needs, prints the transcript and
+what one attempt cost: keys, typed characters and seconds of speech.
 
 Usage: orca_attempt.py PROGRAM WORK_DIR TRANSCRIPT_FILE
 Exit code: 0 passed, 1 failed.
@@ -27,12 +31,14 @@ from processes import stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP_NAME = "geography-test"
-TOTAL_SECONDS = 480        # the whole run, whatever happens
+TOTAL_SECONDS = 540        # the whole run, whatever happens
+START_SECONDS = 60         # the longest wait for a program or Orca to come up
 QUIET_SECONDS = 1.0        # Orca's log unchanged this long: Orca is done with a key
 KEY_SECONDS = 40           # the longest wait for quiet after one key
 AFTER_SWITCH_SECONDS = 0.8  # a new window ignores keys held at the switch for a moment
 # The text is followed by the voice Orca used: 'text'{...} or 'text'[{...}].
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
+WORDS_PER_MINUTE = 175     # Orca's default rate, about
 
 START_TITLE = "Итоговая контрольная работа по курсу географии"
 INSTRUCTION = "Для продолжения выберите вариант:"
@@ -118,13 +124,46 @@ class Session:
         self.log = OrcaLog(os.path.join(work, "orca-debug.log"))
         self.processes = []
         self.program = None
+        self.orca = None
+        self.orca_runs = 0
         self.transcript = []  # (key, [what Orca said])
+        self.cost = None      # what the attempt being measured has cost so far
 
     def start(self, command, log_name, **kwargs):
         out = open(os.path.join(self.work, log_name), "w")
         process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, **kwargs)
         self.processes.append(process)
         return process
+
+    def start_desktop(self):
+        """The window manager, and the accessibility bus up with accessibility off."""
+        # The X server answers first; a window manager that still finds no
+        # display (another X server on the machine coming or going at that
+        # moment) is started again.
+        subprocess.run(["xdotool", "getdisplaygeometry"], check=True, stdout=subprocess.DEVNULL,
+                       timeout=START_SECONDS)
+        for attempt in range(3):
+            openbox = self.start(["openbox", "--sm-disable"], "openbox-%d.log" % attempt)
+            try:
+                openbox.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                break  # running
+            self.processes.remove(openbox)
+        else:
+            raise Failure("openbox does not start (see openbox-*.log)")
+        self.bus_call("org.a11y.Bus.GetAddress")
+        self.set_accessibility(False)
+
+    def bus_call(self, method, *arguments):
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", method] + list(arguments),
+                       check=True, stdout=subprocess.DEVNULL, timeout=30)
+
+    def set_accessibility(self, on):
+        """What the desktop's switch for the screen reader (Super+Alt+S) sets."""
+        for name in ("IsEnabled", "ScreenReaderEnabled"):
+            self.bus_call("org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                          "string:" + name, "variant:boolean:" + ("true" if on else "false"))
 
     def start_orca(self):
         prefs = os.path.join(self.work, "orca-prefs")
@@ -137,27 +176,51 @@ class Session:
                                          "pronunciations": {}, "keybindings": {}}},
                 "pronunciations": {}, "keybindings": {},
             }, settings)
-        self.start(["openbox", "--sm-disable"], "openbox.log")
-        self.start([sys.executable, os.path.join(HERE, "orca_launch.py"), "/usr/bin/orca",
-                    "--user-prefs=" + prefs, "--disable=braille", "--disable=braille-monitor",
-                    "--debug-file=" + self.log.path], "orca.out")
-        while not any("Screen reader on" in s for s in self.log.speech_since(0)):
+        index = len(self.log.lines)
+        self.orca_runs += 1
+        self.orca = self.start(
+            [sys.executable, os.path.join(HERE, "orca_launch.py"), "/usr/bin/orca",
+             "--user-prefs=" + prefs, "--disable=braille", "--disable=braille-monitor",
+             "--debug-file=" + self.log.path], "orca-%d.out" % self.orca_runs)
+        while not any("Screen reader on" in s for s in self.log.speech_since(index)):
             self.check_time("Orca to start")
             for process in self.processes:
-                if process.poll() is not None:
+                if process.poll() is not None and process is not self.program:
                     raise Failure("%s ended early (status %d)" % (process.args[0], process.returncode))
+            self.check_alive()
             self.log.poll()
             time.sleep(0.1)
-        self.log.wait_quiet(self.deadline)
+        self.log.wait_quiet(self.deadline, AFTER_SWITCH_SECONDS)
+        self.transcript.append(("(Orca starts)", self.log.speech_since(index)))
+        return self.transcript[-1][1]
+
+    def stop_orca(self):
+        stop_process(self.orca, seconds=20)
+        self.processes.remove(self.orca)
+        self.orca = None
+        # Orca's next run writes its debug file anew.
+        os.remove(self.log.path)
+        self.log.offset = 0
+        self.transcript.append(("(Orca stops)", []))
 
     def check_time(self, what):
         if time.monotonic() > self.deadline:
             raise Failure("out of time waiting for %s" % what)
 
     def start_program(self):
+        """Starts the program; with Orca running, returns what Orca said of it."""
         index = len(self.log.lines)
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        self.program = self.start([self.program_path], "program.log", env=env)
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        self.program = self.start([self.program_path], "program-%d.log" % len(self.processes), env=env)
+        if self.orca is None:
+            # Up when its start window is on the screen, with the focus.
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                    START_TITLE], stdout=subprocess.DEVNULL,
+                                   timeout=START_SECONDS)
+            self.check_alive()
+            self.transcript.append(("(program starts)", []))
+            return []
         while not self.log.speech_since(index):
             self.check_alive()
             self.check_time("the program to be spoken")
@@ -167,9 +230,35 @@ class Session:
         self.transcript.append(("(program starts)", self.log.speech_since(index)))
         return self.transcript[-1][1]
 
+    def close_program(self):
+        """Alt+F4 on the start window; returns the program's exit status."""
+        self.key("alt+F4")
+        try:
+            status = self.program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            status = None
+        self.processes.remove(self.program)
+        self.program = None
+        return status
+
     def check_alive(self):
         if self.program and self.program.poll() is not None:
             raise Failure("the program ended (status %d)" % self.program.returncode)
+
+    def measure(self, what):
+        """Counts keys, typed characters and speech from here on; what=None stops."""
+        if what is None:
+            cost, self.cost = self.cost, None
+            return cost
+        self.cost = {"what": what, "keys": 0, "typed": 0, "words": 0}
+        return None
+
+    def counted(self, said, keys=0, typed=0):
+        if self.cost is not None:
+            self.cost["keys"] += keys
+            self.cost["typed"] += typed
+            self.cost["words"] += sum(len(s.split()) for s in said)
+        return said
 
     def key(self, key, switches=False):
         """Presses a key (xdotool's name); returns what Orca said to it."""
@@ -184,7 +273,7 @@ class Session:
             self.log.wait_quiet(self.deadline, 0.3)
         said = self.log.speech_since(index)
         self.transcript.append((key, said))
-        return said
+        return self.counted(said, keys=1)
 
     def type(self, text):
         self.check_alive()
@@ -193,7 +282,7 @@ class Session:
         self.log.wait_quiet(self.deadline, 0.3)
         said = self.log.speech_since(index)
         self.transcript.append(("type " + text, said))
-        return said
+        return self.counted(said, typed=len(text))
 
     def stop(self):
         for process in reversed(self.processes):
@@ -269,17 +358,46 @@ def review_from_top(session, lines):
     return heard
 
 
+def list_items(box_name):
+    """The names of the items in a capital box's list (the list is named as its box)."""
+    items = find(app_objects(), lambda n: n.name == box_name and n.getRole() == pyatspi.ROLE_LIST)
+    if items is None:
+        raise Failure("no capital list %r" % box_name)
+    return [items.getChildAtIndex(j).name for j in range(items.childCount)]
+
+
+def wait_for_program_on_bus(session):
+    """The program's application on the AT-SPI desktop, within START_SECONDS."""
+    limit = time.monotonic() + START_SECONDS
+    while True:
+        try:
+            return app_objects()
+        except Failure:
+            if time.monotonic() > limit:
+                raise Failure("the program never appeared on the AT-SPI desktop")
+        session.check_alive()
+        time.sleep(0.2)
+
+
 def attempt(session, checks):
     key = session.key
-    heard = session.start_program()
-    checks.said("the instruction at launch", heard, INSTRUCTION)
-    checks.said("the first variant, one of three", heard, "Вариант №1", "1 of 3")
-    checks.not_said("nothing about a result at launch", heard, "Ваша оценка")
+    # The program first, with accessibility off; then the screen reader is
+    # switched on and Orca starts.
+    session.start_desktop()
+    session.measure("one attempt")
+    session.start_program()
+    session.set_accessibility(True)
+    session.start_orca()
+    wait_for_program_on_bus(session)
+    heard = review_from_top(session, 3)
+    checks.said("Orca started after the program reads the start window", heard, INSTRUCTION)
+    checks.said("... and its variants", key("Tab") + key("shift+Tab"), "Вариант №1")
 
     checks.said("a variant chosen by Space", key("space"), "selected")
     checks.said("Tab reaches the button", key("Tab"), "Продолжить", "push button")
     heard = key("Return", switches=True)
     checks.said("Enter opens part one, named by its page", heard, "Вариант №1, часть 1")
+    checks.said("part one's heading on arrival", heard, "Часть 1. Задания с выбором")
     checks.said("the first question's caption and option, one of four", heard,
                 "1. Что такое сепаратизм?", "1 of 4")
     checks.count("the caption once", heard, "1. Что такое сепаратизм?", 1)
@@ -295,21 +413,37 @@ def attempt(session, checks):
     for question in range(2, 16):
         heard = key("Tab")
         checks.said("Tab enters question %d" % question, heard, "%d. " % question)
+    # Orca restarted in the middle of the attempt: the next page, hidden
+    # until now, is read as it is.
+    session.stop_orca()
+    session.start_orca()
     heard = key("Tab")
     checks.said("Tab reaches Далее", heard, "Далее", "push button")
     heard = key("Return", switches=True)
     checks.said("Enter presses Далее: part two, named by its page", heard, "Вариант №1, часть 2")
+    checks.said("part two's heading and its instruction on arrival", heard,
+                "Часть 2.", "Ответом к заданиям")
     checks.said("the first capital box: country and task heading", heard,
                 "Франция", "1. Установите соответствие между страной и ее столицей:")
 
     heard = review_from_top(session, 4)
-    checks.said("review keys on part two read the variant label and a task heading", heard,
-                "Вариант №1", "1. Установите соответствие")
+    checks.said("review keys on part two (Orca restarted) read the variant label, the part "
+                "heading and a task heading", heard,
+                "Вариант №1", "Часть 2.", "1. Установите соответствие")
 
     key("Down")
     heard = key("Down")
     checks.count("a chosen capital is said once", heard, "Париж", 1)
     checks.not_said("no selection noise on arrows", heard, "unselected")
+    # The open list says its highlighted item, the chosen one, and each item
+    # the arrows reach; Escape leaves the box as it was.
+    items = list_items("Франция")
+    checks.said("the open capital list says its highlighted item", key("alt+Down"), "Париж")
+    heard = key("Up")
+    above = items[items.index("Париж") - 1]
+    checks.said("Up in the open list says the item above", heard, above)
+    checks.count("... once", heard, above, 1)
+    key("Escape")
     for row in range(2, 5):
         heard = key("Tab")
         checks.said("capital row %d" % row, heard, ["Швейцария", "Италия", "Бразилия"][row - 2])
@@ -319,6 +453,12 @@ def attempt(session, checks):
     checks.said("the first term with its task heading", heard, "2.1.", "2. Определите термины:")
     session.type("Анклав")
     key("Tab")
+    heard = key("shift+Tab")
+    # Orca reads the field itself one letter short (Qt reports its text's
+    # attribute runs empty); the answer is heard whole as the selection (its
+    # first letter as typed, in either case).
+    checks.said("a filled answer field: the answer heard whole", heard, "нклав")
+    checks.not_said("leaving a filled field: no selection noise", key("Tab"), "unselected")
     key("Tab")
     heard = key("Tab")
     checks.said("the first description with its task heading", heard,
@@ -337,14 +477,23 @@ def attempt(session, checks):
     checks.true("a map field's mark description is spoken", bool(mark) and mark.split(". ")[-1][:40] in " ".join(heard),
                 "description %r, heard %r" % (mark, heard))
     session.type("Дания - Копенгаген")
+    heard = key("Tab")
+    checks.said("the next mark in full", heard, "Карта, метка 2.", "Цифра стоит")
+    # Heard again, a mark says its first sentence and the answer's form.
+    heard = key("shift+Tab")
+    checks.said("a mark heard again: its first sentence", heard, "Карта, метка 1.",
+                "Внизу карты, левее середины", "Форма ответа")
+    checks.not_said("... not the rest", heard, "Цифра стоит")
+    key("Tab")
 
-    for _ in range(3):
+    for _ in range(2):
         key("Tab")
     checks.said("Tab reaches Готово", key("Tab"), "Готово", "push button")
     heard = key("Return", switches=True)
     result = "Ваша оценка 2 (8 баллов)"
     checks.said("the result is spoken on return", heard, result)
     checks.count("the result once", heard, "Ваша оценка", 1)
+    cost = session.measure(None)
     checks.said("review keys reach the result at the bottom of the window", key("Insert+KP_Page_Up"), result)
     checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить", "push button")
     checks.said("Tab reaches the result", key("Tab"), result)
@@ -352,8 +501,21 @@ def attempt(session, checks):
     checks.said("Shift+Tab back to Продолжить", key("shift+Tab"), "Продолжить")
 
 
+    return cost
+
+
 def abandon(session, checks):
     key = session.key
+    # The program started anew while Orca runs, as on a desktop where the
+    # screen reader already runs.
+    status = session.close_program()
+    checks.true("closing the start window ends the program", status == 0, "status %r" % status)
+    heard = session.start_program()
+    checks.said("the instruction at launch", heard, INSTRUCTION)
+    checks.said("the first variant, one of three", heard, "Вариант №1", "1 of 3")
+    checks.not_said("nothing about a result at launch", heard, "Ваша оценка")
+    checks.said("a variant chosen by Space", key("space"), "selected")
+    key("Tab")
     heard = key("Return", switches=True)
     checks.said("a new attempt starts on Enter", heard, "Вариант №1, часть 1")
     checks.said("review keys read the page again on the next attempt", review_from_top(session, 1), "Вариант №1")
@@ -379,15 +541,11 @@ def main():
     session = Session(program, work)
     checks = Checks()
     error = None
+    cost = None
     try:
-        session.start_orca()
-        attempt(session, checks)
+        cost = attempt(session, checks)
         abandon(session, checks)
-        session.key("alt+F4")
-        try:
-            status = session.program.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = session.close_program()
         checks.true("closing the start window ends the program", status == 0, "status %r" % status)
     except Failure as failure:
         error = str(failure)
@@ -405,6 +563,10 @@ def main():
         print("FAIL", line)
     if error:
         print("FAIL", error)
+    if cost:
+        print("COST of %s: %d keys, %d typed characters, %d s of speech (%d words at %d a minute)"
+              % (cost["what"], cost["keys"], cost["typed"],
+                 round(cost["words"] * 60 / WORDS_PER_MINUTE), cost["words"], WORDS_PER_MINUTE))
     return 1 if error or checks.failed else 0
 
 

@@ -68,6 +68,8 @@ private slots:
     void everyFocusableControlHasAName();
     void names_data();
     void names();
+    void mapMarkInFullOnceForEachStudent();
+    void promptsAreReviewedOnce();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
@@ -158,8 +160,64 @@ void TestAccess::names()
     QVERIFY2(heard.contains(name), qPrintable(heard.join(" | ")));
 }
 
-// The picture and each description field are read out; none of it may name
-// an answer.
+// A mark's description (35 to 40 seconds of speech) is heard in full on the
+// first visit, then as its first sentence and the answer's form; the next
+// student hears it in full again.
+void TestAccess::mapMarkInFullOnceForEachStudent()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QLineEdit *mark = field(1, 13);
+    QVERIFY(QTest::qWaitForWindowActive(mark->window()));
+    const QString full = mark->accessibleDescription();
+    mark->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(mark->hasFocus());
+    QCOMPARE(mark->accessibleDescription(), full);
+    field(1, 14)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!mark->hasFocus());
+    const QString later = mark->accessibleDescription();
+    QVERIFY2(later.size() * 2 < full.size(), qPrintable(later));
+    QVERIFY2(full.startsWith(later.section(QStringLiteral(". "), 0, 0)), qPrintable(later));
+    QVERIFY2(later.endsWith(QStringLiteral("Форма ответа: Страна - Столица.")), qPrintable(later));
+    pressButton(keyed::partTwoForm(1));
+    QCOMPARE(visibleForms(), QList<int>{1});
+    QCOMPARE(mark->accessibleDescription(), full);
+}
+
+namespace {
+
+// The names a screen reader's review can reach: those of the objects that are
+// not invisible.
+void shownNames(QAccessibleInterface *node, QStringList &names, int depth = 0)
+{
+    if (!node || depth > 64 || node->state().invisible)
+        return;
+    names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        shownNames(node->child(i), names, depth + 1);
+}
+
+} // namespace
+
+// A written item's field is named by its whole prompt, and review shows an
+// empty field by its name: the prompt's lines are not read besides.
+void TestAccess::promptsAreReviewedOnce()
+{
+    QWidget *page = form(partTwoForm(1));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QStringList names;
+    shownNames(QAccessible::queryAccessibleInterface(page), names);
+    const QString all = names.join('\n');
+    for (const int number : {5, 8}) { // a one-line prompt (2.1) and one of several lines (3.1)
+        const QString prompt = control(page, QStringLiteral("Edit%1").arg(number))->accessibleName();
+        QVERIFY(!prompt.isEmpty());
+        const QString start = prompt.section(QLatin1Char(' '), 0, 3);
+        QVERIFY2(all.count(start) == 1, qPrintable(names.filter(start).join(QLatin1String(" | "))));
+    }
+}
+
 void TestAccess::enterPressesTheFocusedButton_data()
 {
     QTest::addColumn<int>("formNumber");

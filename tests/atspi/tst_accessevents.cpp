@@ -1,0 +1,256 @@
+// What the program tells a screen reader, event by event: the real windows
+// on a real X server with Qt's accessibility switched on by its AT-SPI
+// bridge (run_on_bus.sh gives the test its X server and buses). A recorder
+// stands where the platform would: the program's handler hands it whatever
+// would have gone out to the screen reader.
+
+#include "WindowDriver.h"
+
+#include "Accessibility.h"
+#include "AccessibilityBus.h"
+#include "ExamPage.h"
+#include "Scoring.h"
+#include "Unit1.h"
+
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QPointer>
+
+#include <memory>
+
+using namespace driver;
+
+namespace {
+
+struct HeardEvent {
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    bool windowShown; // the object's window was on screen when it was sent
+};
+
+QList<HeardEvent> heard;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(event->object());
+    heard << HeardEvent{event->type(), event->object(), widget && widget->window()->isVisible()};
+}
+
+QList<HeardEvent> heardFor(const QObject *object, QAccessible::Event type)
+{
+    QList<HeardEvent> found;
+    for (const HeardEvent &event : heard) {
+        if (event.object == object && event.type == type)
+            found << event;
+    }
+    return found;
+}
+
+// Every name a screen reader's review can read in the window: the names of
+// the objects that are not invisible.
+void shownNames(QAccessibleInterface *node, QStringList &names, int depth = 0)
+{
+    if (!node || depth > 64 || node->state().invisible)
+        return;
+    names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        shownNames(node->child(i), names, depth + 1);
+}
+
+// The "visible" state changes on the accessibility bus, by object path.
+class VisibleSignals : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList paths;
+
+public slots:
+    void stateChanged(const QDBusMessage &message)
+    {
+        const QVariantList arguments = message.arguments();
+        if (!arguments.isEmpty() && arguments.first().toString() == QLatin1String("visible"))
+            paths << message.path();
+    }
+};
+
+} // namespace
+
+class TestAccessEvents : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pagesAreBuiltUnheard();
+    void blockersNest();
+    void promptSelectionIsNotAnnounced();
+    void leavingAFieldIsNotAnnounced();
+    void shownPageIsSaidVisible();
+    void pointsAreReadOnceWithTheGrade();
+    void pageIsClearedOnceHidden();
+
+private:
+    std::unique_ptr<ExamWindows> m_windows;
+};
+
+void TestAccessEvents::initTestCase()
+{
+    // The recorder goes in before the program's handler, which passes on to it.
+    QAccessible::installUpdateHandler(recordEvent);
+    accessibility::joinAccessibilityBus();
+    // Qt switches accessibility on once its bridge has reached the bus.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);
+    look::applyDefaultFont(*qApp);
+    quietPlatformNotes();
+}
+
+void TestAccessEvents::init()
+{
+    heard.clear();
+    startWindows(m_windows);
+}
+
+void TestAccessEvents::cleanup()
+{
+    m_windows.reset();
+}
+
+void TestAccessEvents::pagesAreBuiltUnheard()
+{
+    QVERIFY(!heard.isEmpty()); // the start window was heard being built
+    int fromPages = 0;
+    for (const HeardEvent &event : heard) {
+        auto *widget = qobject_cast<QWidget *>(event.object.data());
+        if (widget && qobject_cast<ExamPage *>(widget->window()))
+            ++fromPages;
+    }
+    QCOMPARE(fromPages, 0);
+}
+
+void TestAccessEvents::blockersNest()
+{
+    QLabel *label = control<QLabel>(1, "Label1");
+    QVERIFY(label);
+    heard.clear();
+    {
+        const accessibility::EventBlocker outer;
+        {
+            const accessibility::EventBlocker inner;
+            label->setAccessibleName(QStringLiteral("a"));
+        }
+        label->setAccessibleName(QStringLiteral("b"));
+    }
+    QCOMPARE(heardFor(label, QAccessible::NameChanged).size(), 0);
+    label->setAccessibleName(QStringLiteral("c"));
+    QCOMPARE(heardFor(label, QAccessible::NameChanged).size(), 1);
+}
+
+// A capital box selects its prompt on taking the focus; a screen reader must
+// not announce that selection, nor its going; a selection the student makes
+// is announced.
+void TestAccessEvents::promptSelectionIsNotAnnounced()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QComboBox *box = capitalBox(1, 2);
+    QVERIFY(QTest::qWaitForWindowActive(box->window()));
+    heard.clear();
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QLineEdit *edit = box->lineEdit();
+    QCOMPARE(edit->selectedText(), edit->text()); // the prompt is selected
+    box->setCurrentIndex(1);                      // and the selection goes
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 0);
+    edit->setSelection(0, 2);
+    QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 1);
+}
+
+// Tab selects a filled answer field's text, and the selection is announced
+// (the answer heard whole); its going as the focus leaves is not.
+void TestAccessEvents::leavingAFieldIsNotAnnounced()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QLineEdit *field = answerField(1, 0);
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    typeInto(field, QStringLiteral("Анклав"));
+    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!field->hasFocus());
+    heard.clear();
+    field->setFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), field->text());
+    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
+    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!field->hasFocus());
+    QVERIFY(!field->hasSelectedText());
+    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
+}
+
+// Qt says only "showing" of a control that shows; a screen reader that met
+// it hidden is told "visible" as well, on the bus.
+void TestAccessEvents::shownPageIsSaidVisible()
+{
+    QDBusConnection bus(QStringLiteral("a11y")); // Qt's own connection to the accessibility bus
+    QVERIFY(bus.isConnected());
+    VisibleSignals visible;
+    QVERIFY(bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                        QStringLiteral("StateChanged"), &visible, SLOT(stateChanged(QDBusMessage))));
+    chooseVariant(1);
+    pressButton(1);
+    QWidget *page = form(keyed::partOneForm(1));
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    const auto pathOf = [](QObject *object) {
+        return QStringLiteral("/org/a11y/atspi/accessible/%1")
+            .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+    };
+    // The frame, and a control on it.
+    QTRY_VERIFY_WITH_TIMEOUT(visible.paths.contains(pathOf(page)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(visible.paths.contains(pathOf(page->findChild<QRadioButton *>())), 10000);
+    bus.disconnect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                   QStringLiteral("StateChanged"), &visible, SLOT(stateChanged(QDBusMessage)));
+}
+
+// The grade label's name says the whole result; the points label beside it
+// is left out of what review reads, so that the points are heard once.
+void TestAccessEvents::pointsAreReadOnceWithTheGrade()
+{
+    m_windows->startWindow()->setResultTexts(logic::ResultTexts(41));
+    const QString points = control<QLabel>(1, "Label4")->text();
+    QVERIFY(!points.isEmpty());
+    QStringList names;
+    shownNames(QAccessible::queryAccessibleInterface(form(1)), names);
+    QCOMPARE(names.join('\n').count(points), 1);
+}
+
+// The answers of a page that is being left are cleared once it is hidden:
+// the screen reader, still on the page, never hears them being emptied.
+void TestAccessEvents::pageIsClearedOnceHidden()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QLineEdit *answer = answerField(1, 0);
+    QVERIFY(QTest::qWaitForWindowActive(answer->window()));
+    typeInto(answer, QStringLiteral("Анклав"));
+    heard.clear();
+    pressButton(keyed::partTwoForm(1));
+    QCOMPARE(visibleForms(), QList<int>{1});
+    QVERIFY(answer->text().isEmpty());
+    int whileShown = 0, whileHidden = 0;
+    for (const HeardEvent &event : heard) {
+        if (event.object == answer)
+            ++(event.windowShown ? whileShown : whileHidden);
+    }
+    QCOMPARE(whileShown, 0);
+    QVERIFY(whileHidden > 0); // the clearing was heard, after the page had gone
+}
+
+QTEST_MAIN(TestAccessEvents)
+#include "tst_accessevents.moc"
