@@ -2,6 +2,7 @@
 
 #include "Answers.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,14 @@ int ScorePartOne(const content::VariantContent &variant, const PartOneAnswers &a
 // One point per capital row and two per written item whose text equals an
 // accepted text exactly, byte for byte. Returns 0..kMaxPartTwoPoints.
 int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers);
+
+// Right or wrong for each item, in the order of the answers: the fifteen
+// questions; the four capital rows, then the eleven written items. Each mark
+// comes from the same item match as the points.
+using PartOneMarks = std::array<bool, content::kQuestionCount>;
+using PartTwoMarks = std::array<bool, content::kCapitalRowCount + content::kWrittenItemCount>;
+PartOneMarks MarkPartOne(const content::VariantContent &variant, const PartOneAnswers &answers);
+PartTwoMarks MarkPartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers);
 
 // 0 <= total <= kMaxTotal. Returns 2..5.
 int GradeFor(int total);
