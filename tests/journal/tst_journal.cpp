@@ -5,6 +5,9 @@
 #include "JournalRecord.h"
 #include "JournalSettings.h"
 #include "JournalSpool.h"
+#include "RecordOfAttempt.h"
+
+#include "AttemptFlow.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +77,7 @@ private slots:
     void journalWithUnreadableSettingsKeepsRecords();
     void waitingLine_data();
     void waitingLine();
+    void recordOfAttempts();
 };
 
 void JournalTest::settings_data()
@@ -362,6 +366,50 @@ void JournalTest::waitingLine()
     QFETCH(int, waiting);
     QFETCH(QString, line);
     QCOMPARE(journal::waitingLine(waiting, QStringLiteral("/srv/geo")), line);
+}
+
+void JournalTest::recordOfAttempts()
+{
+    logic::AttemptOutcome outcome;
+    outcome.variant = 1;
+    outcome.partOne = logic::PartOneAnswers{};
+    outcome.partOne->chosen[0] = 0;
+    outcome.partOne->chosen[14] = 3;
+    outcome.partOneMarks[14] = true;
+    outcome.partOnePoints = 1;
+    outcome.partTwo = logic::PartTwoAnswers{};
+    outcome.partTwo->capitals[3] = "Осло";
+    outcome.partTwo->written[0] = "Эксклав";
+    outcome.partTwoMarks[4] = true;
+    outcome.partTwoPoints = 2;
+    outcome.total = 3;
+    outcome.grade = 2;
+    const QDateTime started = QDateTime::currentDateTime();
+    const JournalRecord record = recordOfAttempt(outcome, {QStringLiteral("Петров Иван"), QStringLiteral("9А")},
+                                                 started, started.addSecs(60));
+    QCOMPARE(record.name, QStringLiteral("Петров Иван"));
+    QCOMPARE(record.className, QStringLiteral("9А"));
+    QCOMPARE(record.partOne.size(), kItemsPerPart);
+    QCOMPARE(record.partOne[0].position, std::optional<int>(1)); // as the student sees it, 1..4
+    QCOMPARE(record.partOne[1].position, std::nullopt);
+    QCOMPARE(record.partOne[14].position, std::optional<int>(4));
+    QVERIFY(record.partOne[14].right && !record.partOne[0].right);
+    QCOMPARE(record.partTwo.size(), kItemsPerPart);
+    QCOMPARE(record.partTwo[3].text, QStringLiteral("Осло"));
+    QCOMPARE(record.partTwo[4].text, QStringLiteral("Эксклав"));
+    QVERIFY(record.partTwo[4].right && !record.partTwo[3].right);
+    QCOMPARE(record.total, std::optional<int>(3));
+    QCOMPARE(record.grade, std::optional<int>(2));
+    QVERIFY(!record.id.isEmpty() && !record.computer.isEmpty());
+    QCOMPARE(readRecord(recordBytes(record)).verdict, ReadRecord::Verdict::Valid);
+
+    outcome.ending = logic::AttemptOutcome::Ending::Abandoned;
+    outcome.partTwo.reset();
+    const JournalRecord abandoned = recordOfAttempt(outcome, {}, started, started);
+    QCOMPARE(abandoned.ending, JournalRecord::Ending::Abandoned);
+    QVERIFY(abandoned.partTwo.isEmpty() && !abandoned.partTwoPoints && !abandoned.total && !abandoned.grade);
+    QCOMPARE(abandoned.partOnePoints, std::optional<int>(1));
+    QVERIFY(abandoned.id != record.id);
 }
 
 QTEST_GUILESS_MAIN(JournalTest)
