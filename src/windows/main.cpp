@@ -1,5 +1,8 @@
 #include "Accessibility.h"
 #include "ExamWindows.h"
+#include "Journal.h"
+#include "JournalSettings.h"
+#include "JournalSpool.h"
 #include "Look.h"
 
 #include <QApplication>
@@ -80,7 +83,13 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
+    // The class journal only where the teacher's settings file asks for it.
+    const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    std::unique_ptr<journal::Journal> classJournal;
+    if (settings.journalOn())
+        classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    windows.useJournal(classJournal.get());
     windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
     windows.start();
     return application->exec();
