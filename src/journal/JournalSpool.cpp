@@ -2,6 +2,7 @@
 
 #include "DurableFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,8 +34,17 @@ QStringList JournalSpool::pending() const
                                  QDir::Name);
 }
 
+// A temporary file that old was left by a process that ended while storing.
+constexpr qint64 kStaleSeconds = 600;
+
 JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder)
 {
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo &left : QDir(m_dir).entryInfoList({QStringLiteral("*") + QLatin1String(kPartialSuffix)},
+                                                           QDir::Files | QDir::Hidden)) {
+        if (left.lastModified().secsTo(now) > kStaleSeconds)
+            QFile::remove(left.filePath());
+    }
     Delivery delivery;
     const QStringList names = pending();
     const QDir spool(m_dir);

@@ -73,6 +73,7 @@ private slots:
     void spoolDeliversEachRecordOnce();
     void spoolWaitsForMissingFolder();
     void deliveryCutShortIsNotRepeated();
+    void staleTemporaryFilesLeaveTheSpool();
     void journalDeliversOffItsThread();
     void journalWithUnreadableSettingsKeepsRecords();
     void waitingLine_data();
@@ -303,6 +304,24 @@ void JournalTest::deliveryCutShortIsNotRepeated()
     QVERIFY(spool.pending().isEmpty());
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{recordFileName(record)});
     QCOMPARE(QFileInfo(delivered).lastModified(), modified);
+}
+
+void JournalTest::staleTemporaryFilesLeaveTheSpool()
+{
+    QTemporaryDir root;
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    const QString old = QDir(spool.dir()).filePath(QStringLiteral(".a.geojournal.1-1.part"));
+    const QString fresh = QDir(spool.dir()).filePath(QStringLiteral(".b.geojournal.2-2.part"));
+    writeFile(old, "half");
+    writeFile(fresh, "being written");
+    QFile file(old);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    spool.deliverTo(root.filePath(QStringLiteral("journal")));
+    QVERIFY(!QFileInfo::exists(old));
+    QVERIFY(QFileInfo::exists(fresh)); // another process of this user may be writing it
+    QVERIFY(spool.pending().isEmpty()); // neither ever counts as a record
 }
 
 void JournalTest::journalDeliversOffItsThread()
