@@ -39,6 +39,8 @@ fi
 if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
     packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
     packages+=(qt6ct xdotool)
+    # The class journal's process tests trace the program's file calls.
+    packages+=(strace)
     packages+=(orca speech-dispatcher espeak-ng openbox)
 fi
 windows=no
