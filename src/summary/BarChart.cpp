@@ -58,8 +58,7 @@ void BarChart::paintEvent(QPaintEvent *)
         const int height = int(plot.height() * fraction + 0.5);
         const int left = plot.left() + int(slot * i + slot * 0.15);
         const int width = std::max(2, int(slot * 0.7));
-        // Red where fewer than half were right, so the weak items stand out.
-        const QColor fill = fraction < 0.5 ? QColor(214, 69, 65) : QColor(66, 133, 244);
+        const QColor fill = m_markLow && fraction < 0.5 ? QColor(214, 69, 65) : QColor(66, 133, 244);
         painter.fillRect(QRect(left, plot.bottom() - height, width, height), fill);
         painter.setPen(palette().text().color());
         const QRect labelRect(int(plot.left() + slot * i), plot.bottom() + 4, int(slot), line);

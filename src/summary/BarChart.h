@@ -19,6 +19,8 @@ public:
     explicit BarChart(QWidget *parent = nullptr);
 
     void setBars(const QString &title, QList<Bar> bars, double maximum);
+    // Bars below half the maximum are drawn red (the items most got wrong).
+    void setMarkLow(bool mark) { m_markLow = mark; update(); }
     const QList<Bar> &bars() const { return m_bars; }
 
     QSize sizeHint() const override;
@@ -31,4 +33,5 @@ private:
     QString m_title;
     QList<Bar> m_bars;
     double m_maximum = 1;
+    bool m_markLow = false;
 };

@@ -113,6 +113,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setSectionResizeMode(AttemptModel::Name, QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->verticalHeader()->hide();
 
     auto *charts = new QWidget(central);
     auto *chartsLayout = new QVBoxLayout(charts);
@@ -130,6 +131,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     auto *chartPair = new QHBoxLayout;
     m_items = new BarChart(charts);
     m_items->setObjectName(QStringLiteral("ItemChart"));
+    m_items->setMarkLow(true);
     m_grades = new BarChart(charts);
     m_grades->setObjectName(QStringLiteral("GradeChart"));
     chartPair->addWidget(m_items, 4);
