@@ -76,3 +76,36 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${KEY}"
 SectionEnd
+
+; ---------------------------------------------------------------------------------------------
+; The class journal: «Журнал класса» in the Start menu, and the teacher's settings from the
+; command line, `setup.exe /S /JOURNAL=\\server\share\geo [/VARIANT=2]`, written beside the
+; program as geography-test.ini (UTF-16 with its byte-order mark, as Windows' own INI files).
+; Uninstalling removes both.
+!include FileFunc.nsh
+!define JOURNAL_NAME "Журнал класса"
+
+Section "-Journal"
+    CreateShortcut "$SMPROGRAMS\${JOURNAL_NAME}.lnk" "$INSTDIR\geography-journal.exe" "" "$INSTDIR\geography-test.exe" 0
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/JOURNAL=" $R1
+    ${IfNot} ${Errors}
+    ${AndIf} $R1 != ""
+        FileOpen $R3 "$INSTDIR\geography-test.ini" w
+        FileWriteWord $R3 0xFEFF
+        FileWriteUTF16LE $R3 "; The class journal of this computer (see the README).$\r$\n[journal]$\r$\nfolder=$R1$\r$\n"
+        ClearErrors
+        ${GetOptions} $R0 "/VARIANT=" $R2
+        ${IfNot} ${Errors}
+            FileWriteUTF16LE $R3 "variant=$R2$\r$\n"
+        ${EndIf}
+        FileClose $R3
+    ${EndIf}
+SectionEnd
+
+Section "-un.Journal"
+    Delete "$SMPROGRAMS\${JOURNAL_NAME}.lnk"
+    Delete "$INSTDIR\geography-test.ini"
+    RMDir "$INSTDIR"
+SectionEnd

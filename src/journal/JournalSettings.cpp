@@ -9,6 +9,22 @@ namespace journal {
 
 namespace {
 
+// The installer writes UTF-16 with its byte-order mark; a teacher's editor
+// UTF-8 (with or without one) or, in an old Notepad, the system's code page.
+QString iniText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE")) {
+        QString text(int(bytes.size() - 2) / 2, Qt::Uninitialized);
+        for (int i = 0; i < text.size(); ++i)
+            text[i] = QChar(ushort(uchar(bytes[2 + 2 * i]) | uchar(bytes[3 + 2 * i]) << 8));
+        return text;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    const QString utf8 = QString::fromUtf8(bytes);
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLocal8Bit(bytes) : utf8;
+}
+
 // QSettings' own INI format reads backslashes as escapes and commas as list
 // separators, which would turn \\server\share\geo into nonsense. The teacher
 // (and the installer's WriteINIStr) writes values raw, so they are read raw:
@@ -16,12 +32,9 @@ namespace {
 bool readRawIni(QIODevice &device, QSettings::SettingsMap &map)
 {
     QString section;
-    const QByteArray bytes = device.readAll();
-    if (bytes.contains('\0'))
+    const QString text = iniText(device.readAll());
+    if (text.contains(QChar(0)))
         return false;
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();

@@ -97,6 +97,10 @@ void JournalTest::settings_data()
     QTest::addRow("spaces_comments_bom")
         << QByteArray("\xEF\xBB\xBF; teacher\n[other]\nfolder=/wrong\n\n[journal]\n  folder = /srv/Журнал  \n# x\nvariant = 3\n")
         << S::On << "/srv/Журнал" << 3 << false;
+    QByteArray utf16("\xFF\xFE");
+    for (QChar c : QStringLiteral("[journal]\r\nfolder=J:\\Журнал 9А\r\nvariant=1\r\n"))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QTest::addRow("utf16_from_the_installer") << utf16 << S::On << "J:\\Журнал 9А" << 1 << false;
     QTest::addRow("variant_out_of_range") << QByteArray("[journal]\nfolder=/srv/geo\nvariant=4\n") << S::On
                                           << "/srv/geo" << 0 << true;
     QTest::addRow("variant_not_a_number") << QByteArray("[journal]\nfolder=/srv/geo\nvariant=два\n") << S::On
