@@ -95,7 +95,8 @@ if [ "$windows" = yes ]; then
         test-windows) exec bash packaging/windows/test-windows.sh build-win32 "$qt" ;;
         test-windows-installer)
             bash packaging/windows/package.sh build-win32 "$qt"
-            exec bash packaging/windows/test-installer.sh build-win32 ;;
+            bash packaging/windows/test-installer.sh build-win32
+            exec bash packaging/windows/test-installer-journal.sh build-win32 ;;
     esac
 fi
 
