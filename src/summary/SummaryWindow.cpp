@@ -114,6 +114,8 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     m_table->horizontalHeader()->setSectionResizeMode(AttemptModel::Name, QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->verticalHeader()->hide();
+    // Column widths from the first rows only: measuring 10,000 would take longer than reading them.
+    m_table->horizontalHeader()->setResizeContentsPrecision(200);
 
     auto *charts = new QWidget(central);
     auto *chartsLayout = new QVBoxLayout(charts);

@@ -40,14 +40,17 @@ assert record["ending"] == "finished" and record["total"] == 41 and record["grad
 PY
 [ -z "$(ls -A "$work/share/журнал" | grep -v '\.geojournal$' || true)" ] || fail "more than records on J:"
 
-# Without the settings file: nothing written.
-rm -f "$ini" "${records[@]}"
-touch "$work/marker"
-sleep 1
+# Without the settings file: nothing written. Wine itself touches the profile's folders at every
+# start, so what counts is what exists and what each file holds, before and after.
+rm -rf "$ini" "${records[@]}" "$WINEPREFIX"/drive_c/users/*/AppData/Local/geography-test
+snapshot() {
+    find "$WINEPREFIX/drive_c/users" "$dir" "$work/share" \( -path '*/Temp' -o -path '*/Temp/*' \) -prune \
+        -o -type f -printf '%p %s %T@\n' -o -print | sort
+}
+snapshot >"$work/before"
 QT_QPA_PLATFORM=offscreen bash "$run" "$exe" finish 1 "Nobody" >"$work/out" 2>"$work/err" ||
     fail "the attempt without settings ended with status $?"
 grep -q '^RESULT SHOWN Ваша оценка 5' "$work/out" || fail "no result shown: $(cat "$work/out")"
-written=$(find "$WINEPREFIX/drive_c/users" "$dir" "$work/share" -newer "$work/marker" \
-    \( -path '*/Temp' -o -path '*/Temp/*' \) -prune -o -print)
-[ -z "$written" ] || fail "written without settings: $written"
+snapshot >"$work/after"
+diff "$work/before" "$work/after" >&2 || fail "files written without the settings file (above)"
 echo "journal_wine: the record reached J:, and nothing was written without the settings file"

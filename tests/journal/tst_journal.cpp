@@ -388,6 +388,8 @@ void JournalTest::waitingLine()
 {
     QFETCH(int, waiting);
     QFETCH(QString, line);
+    // The folder as the teacher's system writes it: \srv\geo on Windows.
+    line.replace(QStringLiteral("/srv/geo"), QDir::toNativeSeparators(QStringLiteral("/srv/geo")));
     QCOMPARE(journal::waitingLine(waiting, QStringLiteral("/srv/geo")), line);
 }
 
