@@ -207,6 +207,23 @@ class Lesson(unittest.TestCase):
         self.assertDelivered(["Полный диск"], [pc])
         subprocess.run(["umount", self.folder], check=True)
 
+    def test_delivery_needs_no_reading_of_the_folder(self):
+        """A drop folder lets students create files but not list or read them: delivery never asks to."""
+        pc = Pc(self.root, 1)
+        trace = os.path.join(self.root, "trace")
+        command = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=open,openat,getdents64", HELPER, "finish", "3",
+                   "Капля"]
+        process = subprocess.run(command, env=pc.env, cwd=pc.home, capture_output=True, text=True, timeout=120)
+        self.assertEqual(process.returncode, 0, process.stderr)
+        self.assertDelivered(["Капля"], [pc])
+        reads = []
+        with open(trace, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                call = line.split(None, 1)[-1]
+                if '"' + self.folder in call and ("O_WRONLY" not in call or "O_DIRECTORY" in call):
+                    reads.append(call.strip())
+        self.assertEqual(reads, [])
+
     def test_without_settings_nothing_is_written(self):
         remove_settings()
         pc = Pc(self.root, 1)
