@@ -28,7 +28,14 @@ struct FolderContents {
 
 // Reads every file of the folder on all cores. Hidden files (deliveries
 // under way) are not looked at; no file stops the reading of the others.
-FolderContents readJournalFolder(const QString &folder);
+// With a cache file, a file whose size and time are those of the last
+// reading is taken from the cache, one local file, instead of the folder,
+// which on a school share costs a round trip a file; the cache is written
+// anew afterwards. Every record is checked again either way.
+FolderContents readJournalFolder(const QString &folder, const QString &cacheFile = QString());
+
+// The cache file of a folder for readJournalFolder, in this user's cache.
+QString folderCacheFile(const QString &folder);
 
 // The same student across attempts: class and name without regard to case
 // and to the spaces between words.

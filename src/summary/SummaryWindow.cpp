@@ -174,7 +174,7 @@ bool SummaryWindow::openFolder(const QString &folder)
     if (folder.isEmpty())
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    journal::FolderContents contents = journal::readJournalFolder(folder);
+    journal::FolderContents contents = journal::readJournalFolder(folder, journal::folderCacheFile(folder));
     QApplication::restoreOverrideCursor();
     m_folder = folder;
     m_folderLabel->setText(QStringLiteral("Папка журнала: ") + QDir::toNativeSeparators(folder)

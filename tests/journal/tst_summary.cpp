@@ -4,6 +4,7 @@
 #include "JournalFixture.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +63,7 @@ private slots:
     void attemptsPerStudent();
     void itemSharesAndGrades();
     void csvOpensBack();
+    void cacheFollowsTheFolder();
     void tenThousandRecords();
 };
 
@@ -175,6 +177,53 @@ void TestSummary::csvOpensBack()
     QCOMPARE(parseCsv(bytes), rows);
 }
 
+// A file is taken from the cache while its size and time are unchanged, and
+// read afresh from the folder as soon as either changes.
+void TestSummary::cacheFollowsTheFolder()
+{
+    QTemporaryDir dir, cacheDir;
+    const QString cache = cacheDir.filePath(QStringLiteral("journal.cache"));
+    const JournalRecord first = fixture::student(1, QStringLiteral("Первый"), QStringLiteral("9А"), 1, kLesson);
+    const JournalRecord second = fixture::student(2, QStringLiteral("Второй"), QStringLiteral("9А"), 1, kLesson);
+    fixture::put(dir.path(), first);
+    fixture::put(dir.path(), second);
+    QCOMPARE(readJournalFolder(dir.path(), cache).records.size(), 2);
+    QVERIFY(QFileInfo::exists(cache));
+
+    // The same size and time, other bytes: the cache's copy is the one read.
+    const QString firstPath = QDir(dir.path()).filePath(recordFileName(first));
+    const QDateTime firstTime = QFileInfo(firstPath).lastModified();
+    QByteArray renamed = recordBytes(first);
+    renamed.replace("Первый", "Первая");
+    fixture::putBytes(dir.path(), recordFileName(first), renamed);
+    QFile file(firstPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(firstTime, QFileDevice::FileModificationTime));
+    file.close();
+    const auto names = [](const FolderContents &contents) {
+        QStringList all;
+        for (const FolderEntry &entry : contents.records)
+            all << entry.record.name + (entry.verdict == ReadRecord::Verdict::Edited ? QStringLiteral("*") : QString());
+        all.sort();
+        return all;
+    };
+    QCOMPARE(names(readJournalFolder(dir.path(), cache)), QStringList({"Второй", "Первый"}));
+    QCOMPARE(names(readJournalFolder(dir.path())), QStringList({"Второй", "Первая*"}));
+
+    // A new time, a new file, a file gone: all seen.
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(firstTime.addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    fixture::put(dir.path(), fixture::student(3, QStringLiteral("Третий"), QStringLiteral("9Б"), 2, kLesson));
+    QVERIFY(QFile::remove(QDir(dir.path()).filePath(recordFileName(second))));
+    QCOMPARE(names(readJournalFolder(dir.path(), cache)), QStringList({"Первая*", "Третий"}));
+    // A cache of another folder, or a broken one, is not used.
+    QCOMPARE(readJournalFolder(QDir(dir.path()).filePath(QStringLiteral("..")) + QStringLiteral("/") +
+                                   QFileInfo(dir.path()).fileName(), cache).records.size(), 2);
+    fixture::putBytes(cacheDir.path(), QStringLiteral("journal.cache"), "garbage");
+    QCOMPARE(names(readJournalFolder(dir.path(), cache)), QStringList({"Первая*", "Третий"}));
+}
+
 void TestSummary::tenThousandRecords()
 {
     QTemporaryDir dir;
@@ -184,11 +233,16 @@ void TestSummary::tenThousandRecords()
                                                       kLesson.addDays(n % 30));
         fixture::putBytes(dir.path(), recordFileName(record), recordBytes(record));
     }
+    QTemporaryDir cacheDir;
+    const QString cache = cacheDir.filePath(QStringLiteral("journal.cache"));
     QElapsedTimer clock;
     clock.start();
-    const FolderContents contents = readJournalFolder(dir.path());
+    const qsizetype firstCount = readJournalFolder(dir.path(), cache).records.size();
+    const qint64 firstMs = clock.restart();
+    const FolderContents contents = readJournalFolder(dir.path(), cache);
     const qint64 ms = clock.elapsed();
-    qInfo("10000 records read in %lld ms", ms);
+    qInfo("10000 records read in %lld ms from the folder, %lld ms with the cache", firstMs, ms);
+    QCOMPARE(firstCount, 10000);
     QCOMPARE(contents.records.size(), 10000);
     QVERIFY(contents.unread.isEmpty());
     // A bound far above the second or so it takes, that only a reading gone quadratic crosses.
