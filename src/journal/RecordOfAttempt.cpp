@@ -1,6 +1,7 @@
 #include "RecordOfAttempt.h"
 
 #include "AttemptFlow.h"
+#include "Scoring.h"
 
 #include <QSysInfo>
 
@@ -30,8 +31,10 @@ JournalRecord recordOfAttempt(const logic::AttemptOutcome &outcome, const Studen
     }
     if (outcome.partTwo) {
         std::size_t mark = 0;
+        // A capital box left at its prompt holds no answer.
         for (const std::string &text : outcome.partTwo->capitals)
-            record.partTwo.append({QString::fromStdString(text), outcome.partTwoMarks[mark++]});
+            record.partTwo.append({text == logic::kCapitalPrompt ? QString() : QString::fromStdString(text),
+                                   outcome.partTwoMarks[mark++]});
         for (const std::string &text : outcome.partTwo->written)
             record.partTwo.append({QString::fromStdString(text), outcome.partTwoMarks[mark++]});
         record.partTwoPoints = outcome.partTwoPoints;

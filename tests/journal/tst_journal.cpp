@@ -8,6 +8,7 @@
 #include "RecordOfAttempt.h"
 
 #include "AttemptFlow.h"
+#include "Scoring.h"
 
 #include <QDir>
 #include <QFile>
@@ -403,6 +404,7 @@ void JournalTest::recordOfAttempts()
     outcome.partOneMarks[14] = true;
     outcome.partOnePoints = 1;
     outcome.partTwo = logic::PartTwoAnswers{};
+    outcome.partTwo->capitals[0] = std::string(logic::kCapitalPrompt);
     outcome.partTwo->capitals[3] = "Осло";
     outcome.partTwo->written[0] = "Эксклав";
     outcome.partTwoMarks[4] = true;
@@ -420,6 +422,7 @@ void JournalTest::recordOfAttempts()
     QCOMPARE(record.partOne[14].position, std::optional<int>(4));
     QVERIFY(record.partOne[14].right && !record.partOne[0].right);
     QCOMPARE(record.partTwo.size(), kItemsPerPart);
+    QCOMPARE(record.partTwo[0].text, QString()); // the box was left at its prompt
     QCOMPARE(record.partTwo[3].text, QStringLiteral("Осло"));
     QCOMPARE(record.partTwo[4].text, QStringLiteral("Эксклав"));
     QVERIFY(record.partTwo[4].right && !record.partTwo[3].right);
