@@ -45,6 +45,13 @@ def remove_settings():
         os.remove(SETTINGS)
 
 
+def traced_env(env):
+    """LeakSanitizer cannot work under ptrace: a sanitizer build is traced without it."""
+    env = dict(env)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    return env
+
+
 def journal_records(folder):
     """Every file of the folder: (records, other names). A record must be whole and unchanged."""
     records, others = [], []
@@ -213,7 +220,8 @@ class Lesson(unittest.TestCase):
         trace = os.path.join(self.root, "trace")
         command = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=open,openat,getdents64", HELPER, "finish", "3",
                    "Капля"]
-        process = subprocess.run(command, env=pc.env, cwd=pc.home, capture_output=True, text=True, timeout=120)
+        process = subprocess.run(command, env=traced_env(pc.env), cwd=pc.home, capture_output=True, text=True,
+                                 timeout=120)
         self.assertEqual(process.returncode, 0, process.stderr)
         self.assertDelivered(["Капля"], [pc])
         reads = []
@@ -229,7 +237,8 @@ class Lesson(unittest.TestCase):
         pc = Pc(self.root, 1)
         trace = os.path.join(self.root, "trace")
         command = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=%file,%desc", HELPER, "finish", "1", "Никто"]
-        process = subprocess.run(command, env=pc.env, cwd=pc.home, capture_output=True, text=True, timeout=120)
+        process = subprocess.run(command, env=traced_env(pc.env), cwd=pc.home, capture_output=True, text=True,
+                                 timeout=120)
         self.assertEqual(process.returncode, 0, process.stderr)
         self.assertIn("RESULT SHOWN Ваша оценка 5", process.stdout)
         written = []
