@@ -28,7 +28,13 @@ bool syncToDisk(QFile &file)
 
 } // namespace
 
-bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error)
+bool flushToDisk(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && syncToDisk(file);
+}
+
+bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error, Flush flush)
 {
     QDir folder(dir);
     const QString temporary = QStringLiteral(".%1.%2-%3%4")
@@ -47,7 +53,7 @@ bool writeDurably(const QString &dir, const QString &fileName, const QByteArray 
     // Write only: a drop folder lets a student create files but not read them.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || !syncToDisk(file))
+    if (file.write(bytes) != bytes.size() || !(flush == Flush::Now ? syncToDisk(file) : file.flush()))
         return fail(file.errorString());
     file.close();
     if (file.error() != QFileDevice::NoError)

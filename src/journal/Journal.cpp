@@ -64,7 +64,9 @@ Journal::~Journal()
 
 bool Journal::keep(const JournalRecord &record, QString *error)
 {
-    const bool stored = JournalSpool(m_spoolDir).store(record, error);
+    // In place at once, so that the end of the program cannot lose it; flushed to the disk by the
+    // courier, so that the switch to the result does not wait for the disk.
+    const bool stored = JournalSpool(m_spoolDir).store(record, error, Flush::Later);
     QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
     return stored;
 }

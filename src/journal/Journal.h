@@ -31,7 +31,8 @@ public:
 
     const JournalSettings &settings() const { return m_settings; }
 
-    // Stores the record in the spool before it returns, then asks for delivery.
+    // Stores the record in the spool before it returns (its flush to the disk
+    // is the courier's), then asks for delivery.
     // False when even the local disk refused it (error says why).
     bool keep(const JournalRecord &record, QString *error = nullptr);
 

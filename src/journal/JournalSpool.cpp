@@ -22,10 +22,10 @@ QString JournalSpool::defaultDir()
         + QStringLiteral("/geography-test/journal-spool");
 }
 
-bool JournalSpool::store(const JournalRecord &record, QString *error)
+bool JournalSpool::store(const JournalRecord &record, QString *error, Flush flush)
 {
     QDir().mkpath(m_dir);
-    return writeDurably(m_dir, recordFileName(record), recordBytes(record), error);
+    return writeDurably(m_dir, recordFileName(record), recordBytes(record), error, flush);
 }
 
 QStringList JournalSpool::pending() const
@@ -54,6 +54,8 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder)
             ++delivery.waiting;
             continue;
         }
+        // The spool's copy reaches the disk first: it is the one kept while the folder is away.
+        flushToDisk(spool.filePath(name));
         QFile file(spool.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue; // another process of this user delivered it meanwhile

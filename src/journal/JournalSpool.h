@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DurableFile.h"
 #include "JournalRecord.h"
 
 #include <QString>
@@ -17,8 +18,10 @@ public:
     // The machine's own place: the local application data of this user.
     static QString defaultDir();
 
-    // Puts the record on the local disk, whole or not at all.
-    bool store(const JournalRecord &record, QString *error = nullptr);
+    // Puts the record on the local disk, whole or not at all. The file is in
+    // place when this returns; flushed to the disk at once with Flush::Now,
+    // or by the next deliverTo with Flush::Later.
+    bool store(const JournalRecord &record, QString *error = nullptr, Flush flush = Flush::Now);
 
     // The file names of the records waiting, oldest name first.
     QStringList pending() const;
