@@ -116,9 +116,10 @@ void TForm1::showStudentFields()
 {
     if (m_name)
         return;
-    const auto field = [this](const QString &caption, const QString &name, QRect captionAt, QRect at) {
+    const auto field = [this](const QString &caption, const QString &labelName, const QString &name,
+                              QRect captionAt, QRect at) {
         auto *label = new QLabel(caption, this);
-        label->setObjectName(name == QLatin1String("Edit1") ? QStringLiteral("Label2") : QStringLiteral("Label3"));
+        label->setObjectName(labelName);
         label->setFont(look::pixelFont(look::kColumnCaptionPixels));
         label->setGeometry(captionAt);
         auto *edit = new QLineEdit(this);
@@ -132,8 +133,10 @@ void TForm1::showStudentFields()
         connect(edit, &QLineEdit::textChanged, this, &TForm1::updateButton);
         return edit;
     };
-    m_name = field(QStringLiteral("Фамилия, имя"), QStringLiteral("Edit1"), kNameCaptionGeometry, kNameGeometry);
-    m_class = field(QStringLiteral("Класс"), QStringLiteral("Edit2"), kClassCaptionGeometry, kClassGeometry);
+    m_name = field(QStringLiteral("Фамилия, имя"), QStringLiteral("Label2"), QStringLiteral("Edit1"),
+                   kNameCaptionGeometry, kNameGeometry);
+    m_class = field(QStringLiteral("Класс"), QStringLiteral("Label3"), QStringLiteral("Edit2"),
+                    kClassCaptionGeometry, kClassGeometry);
     // The fields come first in the Tab order, then the variants and the button.
     QWidget::setTabOrder(m_name, m_class);
     QWidget::setTabOrder(m_class, m_variants[0]);
