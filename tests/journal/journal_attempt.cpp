@@ -101,28 +101,31 @@ int main(int argc, char *argv[])
     windows.useJournal(classJournal.get());
     windows.start();
 
+    // Ends once the attempt is over and its record delivered (or, without a
+    // usable folder or after three seconds, waiting in the spool).
+    const bool startOnly = mode == QLatin1String("start");
+    if (!startOnly)
+        takeAttempt(windows, args.value(1).toInt(), args.value(2), mode == QLatin1String("abandon"));
     QElapsedTimer clock;
     clock.start();
-    // Ends once the journal has made a pass after everything the mode did, or after a while.
-    int passes = 0;
-    if (classJournal) {
-        QObject::connect(classJournal.get(), &journal::Journal::waitingChanged, [&](int waiting) {
-            ++passes;
-            if (mode != QLatin1String("stay") && (waiting == 0 || clock.elapsed() > 3000) && passes >= 2) {
-                say(QStringLiteral("WAITING %1").arg(waiting));
-                say(QStringLiteral("NOTICE ")
-                    + child<QLabel>(windows.startWindow(), QStringLiteral("Label7"))->text().replace('\n', '|'));
-                application.quit();
-            }
-        });
-    }
-    if (mode == QLatin1String("start")) {
-        passes = 1; // the first pass ends it
-    } else {
-        takeAttempt(windows, args.value(1).toInt(), args.value(2), mode == QLatin1String("abandon"));
-    }
-    if (!classJournal && mode != QLatin1String("stay"))
-        QTimer::singleShot(500, &application, &QApplication::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (mode == QLatin1String("stay") || !windows.startWindow()->isVisible())
+            return;
+        // Without the journal, no spool may come into being: it is not looked for.
+        const int waiting =
+            classJournal ? int(journal::JournalSpool(journal::JournalSpool::defaultDir()).pending().size()) : 0;
+        const bool settled = !classJournal || waiting == 0 || clock.elapsed() > 3000
+            || (settings.state != journal::JournalSettings::State::On && clock.elapsed() > 500);
+        if (!settled || (startOnly && clock.elapsed() < 300))
+            return;
+        say(QStringLiteral("WAITING %1").arg(waiting));
+        if (classJournal)
+            say(QStringLiteral("NOTICE ")
+                + child<QLabel>(windows.startWindow(), QStringLiteral("Label7"))->text().replace('\n', '|'));
+        application.quit();
+    });
+    poll.start(100);
     QTimer::singleShot(20000, &application, [&] {
         say(QStringLiteral("TIMEOUT"));
         application.exit(4);

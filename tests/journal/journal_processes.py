@@ -160,6 +160,20 @@ class Lesson(unittest.TestCase):
         pc.run("start")
         self.assertDelivered(["До", "Во время 1", "Во время 2"], [pc])
 
+    def test_settings_that_cannot_be_read(self):
+        pc = Pc(self.root, 1)
+        with open(SETTINGS, "w", encoding="utf-8") as f:
+            f.write("[journal]\nfolder %s\n" % self.folder)  # no "="
+        out = pc.run("finish", "1", "Тихонов Лев")
+        self.assertTrue(out["RESULT"].startswith("SHOWN Ваша оценка 5"))
+        self.assertIn("Журнал класса: ошибка в записи", out["NOTICE"])
+        self.assertIn(SETTINGS, out["NOTICE"])
+        self.assertEqual(len(pc.waiting()), 1, "the record waits on the computer")
+        self.assertEqual(os.listdir(self.folder), [])
+        write_settings(self.folder)  # put right: the record goes at the next start
+        pc.run("start")
+        self.assertDelivered(["Тихонов Лев"], [pc])
+
     def test_killed_right_after_the_result_shows(self):
         for folder_there in (False, True):
             with self.subTest(folder_there=folder_there):
