@@ -16,46 +16,57 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
+# What every mode installs; each mode below adds its own packages and says
+# where it builds, how, and what it does with the build.
+packages=(cmake ninja-build fonts-liberation2 fonts-dejavu-core)
+linux=(g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n)
+# The suite's tools: valgrind, the X server and the accessibility bus for the
+# screen-reader tests, Orca with silent speech, and strace for the class
+# journal's process tests.
+suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
+    qt6ct xdotool x11-xkb-utils shellcheck
+    orca speech-dispatcher espeak-ng openbox strace)
+build=build
+configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+windows=no
 case "$mode" in
-    run | test | test-qt5 | test-asan | package) ;;
-    windows | test-windows | test-windows-installer) ;;
+    run)
+        packages+=("${linux[@]}")
+        ;;
+    test)
+        packages+=("${linux[@]}" "${suite[@]}")
+        ;;
+    test-qt5)
+        packages+=("${linux[@]}" "${suite[@]}" qtbase5-dev qttranslations5-l10n qt5ct libxcb1-dev)
+        build="build-qt5"
+        configuration+=(-DGEO_QT_MAJOR=5)
+        ;;
+    test-asan)
+        packages+=("${linux[@]}" "${suite[@]}")
+        build="build-asan"
+        configuration=(-DCMAKE_BUILD_TYPE=Debug -DGEO_SANITIZE=ON)
+        ;;
+    package)
+        packages+=("${linux[@]}" dpkg-dev file lintian)
+        ;;
+    windows | test-windows | test-windows-installer)
+        # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, Qt's Russian
+        # texts that the program builds in, the packers, and Wine (32-bit) with an X server and
+        # X tools (ImageMagick's import among them) for the tests.
+        packages+=(make perl python3 dpkg-dev
+            g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+            qttranslations5-l10n
+            imagemagick zip nsis
+            wine wine32:i386 fonts-wine fonts-liberation
+            xvfb xauth xdotool)
+        build="build-win32"
+        windows=yes
+        ;;
     *)
         echo "usage: bash build.sh run|test|test-qt5|test-asan|package|windows|test-windows|test-windows-installer" >&2
         exit 2
         ;;
 esac
-
-packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
-    fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
-)
-if [ "$mode" = test-qt5 ]; then
-    packages+=(qtbase5-dev qttranslations5-l10n qt5ct libxcb1-dev)
-fi
-if [ "$mode" = package ]; then
-    packages+=(dpkg-dev file lintian)
-fi
-if [ "$mode" = test ] || [ "$mode" = test-qt5 ] || [ "$mode" = test-asan ]; then
-    packages+=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils)
-    packages+=(qt6ct xdotool)
-    # The class journal's process tests trace the program's file calls.
-    packages+=(strace)
-    packages+=(orca speech-dispatcher espeak-ng openbox)
-fi
-windows=no
-case "$mode" in windows | test-windows | test-windows-installer) windows=yes ;; esac
-if [ "$windows" = yes ]; then
-    # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, the font and Qt's
-    # Russian texts that the program builds in, the packers, and Wine (32-bit) with an X server and
-    # X tools for the tests.
-    packages=(cmake ninja-build make perl python3 dpkg-dev
-        g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
-        fonts-liberation2 qttranslations5-l10n
-        imagemagick zip nsis
-        wine wine32:i386 fonts-wine fonts-liberation fonts-dejavu-core
-        xvfb xauth xdotool)
-fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -86,52 +97,41 @@ fi
 
 if [ "$windows" = yes ]; then
     qt=$(bash packaging/windows/build-qt.sh | tail -n 1)
-    cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEO_QT_MAJOR=5 \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEO_QT_MAJOR=5 \
         -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw-i686.cmake -DCMAKE_PREFIX_PATH="$qt" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/packaging/windows/wine-run.sh"
-    cmake --build build-win32
-    case "$mode" in
-        windows) exec bash packaging/windows/package.sh build-win32 "$qt" ;;
-        test-windows) exec bash packaging/windows/test-windows.sh build-win32 "$qt" ;;
-        test-windows-installer)
-            bash packaging/windows/package.sh build-win32 "$qt"
-            bash packaging/windows/test-installer.sh build-win32
-            exec bash packaging/windows/test-installer-journal.sh build-win32 ;;
-    esac
+else
+    cmake -S . -B "$build" -G Ninja "${configuration[@]}"
 fi
-
-build=build
-configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "$mode" = test-qt5 ]; then
-    build=build-qt5
-    configuration+=(-DGEO_QT_MAJOR=5)
-fi
-if [ "$mode" = test-asan ]; then
-    build=build-asan
-    configuration=(-DCMAKE_BUILD_TYPE=Debug -DGEO_SANITIZE=ON)
-fi
-cmake -S . -B "$build" -G Ninja "${configuration[@]}"
 cmake --build "$build"
 
-if [ "$mode" = run ]; then
-    program="$build/src/windows/geography-test"
-    if [ ! -x "$program" ]; then
-        echo "The windows are not built yet: there is no program to start." >&2
-        exit 1
-    fi
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-        echo "No display found: start the test from a desktop session." >&2
-        exit 1
-    fi
-    exec "$program"
-fi
-
-if [ "$mode" = package ]; then
-    (cd "$build" && cpack -G DEB)
-    exit 0
-fi
-
-# The suite decides the same way every run: the random student with a fresh
-# seed (label "random") is left out, and run apart with ctest -L random.
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 --parallel "$(nproc)" -LE random
+case "$mode" in
+    run)
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            echo "No display found: start the test from a desktop session." >&2
+            exit 1
+        fi
+        exec "$build/src/windows/geography-test"
+        ;;
+    package)
+        cd "$build"
+        exec cpack -G DEB
+        ;;
+    test | test-qt5 | test-asan)
+        # The suite decides the same way every run: the random student with a fresh
+        # seed (label "random") is left out, and run apart with ctest -L random.
+        cd "$build"
+        exec env QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 --parallel "$(nproc)" -LE random
+        ;;
+    windows)
+        exec bash packaging/windows/package.sh "$build" "$qt"
+        ;;
+    test-windows)
+        exec bash packaging/windows/test-windows.sh "$build" "$qt"
+        ;;
+    test-windows-installer)
+        bash packaging/windows/package.sh "$build" "$qt"
+        bash packaging/windows/test-installer.sh "$build"
+        exec bash packaging/windows/test-installer-journal.sh "$build"
+        ;;
+esac

@@ -44,10 +44,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/geography_test_ru_1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME ${geo_program}.1.gz)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/geography_journal_1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 RENAME geography-journal.1.gz)
-
-# Full RELRO for the installed programs, as Debian's hardening asks.
-target_link_options(${geo_program} PRIVATE -Wl,-z,relro,-z,now)
-target_link_options(geography-journal PRIVATE -Wl,-z,relro,-z,now)
 endif()
 
 # Who answers for the package; a school that builds its own package puts its own address here.

@@ -96,19 +96,21 @@ for file in $(cd "$folder" && find . -type f | sed 's|^\./||' | sort); do
     windows_name=${file//\//\\}
     subdir=$(dirname "$file")
     subdir=${subdir//\//\\}
-    [ "$subdir" = . ] && out='$INSTDIR' || out="\$INSTDIR\\$subdir"
+    if [ "$subdir" = . ]; then out="\$INSTDIR"; else out="\$INSTDIR\\$subdir"; fi
     printf 'SetOutPath "%s"\nFile "%s"\n' "$out" "$folder/$file" >>"$files"
     echo "Delete \"\$INSTDIR\\$windows_name\"" >>"$unfiles"
 done
-echo 'SetOutPath "$INSTDIR"' >>"$files"
+echo "SetOutPath \"\$INSTDIR\"" >>"$files"
 for dir in $(cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r); do
     echo "RMDir \"\$INSTDIR\\${dir//\//\\}\"" >>"$unfiles"
 done
 size_kb=$(du -sk "$folder" | cut -f1)
 makensis -V2 -INPUTCHARSET UTF8 \
-    "-DVERSION=$version" "-DOUTFILE=$setup" "-DICON=$build/src/windows/geography-test.ico" \
+    "-DVERSION=$version" "-DOUTFILE=$setup" "-DICON=$here/../../assets/geography-test.ico" \
     "-DFILES=$files" "-DUNFILES=$unfiles" "-DSIZE_KB=$size_kb" \
     "$here/installer.nsi"
 
 echo "The folder: $folder ($(du -sh "$folder" | cut -f1), $(find "$folder" -type f | wc -l) files)"
-ls -l "$zip_file" "$setup" | awk '{printf "%s: %.1f MB\n", $NF, $5 / 1048576}'
+for file in "$zip_file" "$setup"; do
+    stat -c '%s %n' "$file" | awk '{printf "%s: %.1f MB\n", $2, $1 / 1048576}'
+done

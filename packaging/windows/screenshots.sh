@@ -4,6 +4,7 @@
 #   bash packaging/windows/screenshots.sh BUILD_DIR QT_PREFIX [FOLDER]   (default BUILD_DIR/screenshots)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_need_display "$@"
 build=$(realpath "${1:?usage: screenshots.sh BUILD_DIR QT_PREFIX [FOLDER]}")

@@ -8,10 +8,13 @@
 # silent uninstall removes the settings file and the shortcut with the program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_need_display "$@"
 build=$(realpath "${1:?usage: test-installer-journal.sh BUILD_DIR}")
-setup=$(ls "$build"/geography-test-*-setup.exe | head -n 1)
+setups=("$build"/geography-test-*-setup.exe)
+setup=${setups[0]}
+[ -f "$setup" ] || { echo "test-installer-journal: no installer in $build" >&2; exit 1; }
 attempt="$build/tests/journal/journal_attempt.exe"
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
 export LANG=C.UTF-8

@@ -7,10 +7,13 @@
 # uninstall then leaves the prefix's files and its list of programs as they were before.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_need_display "$@"
 build=$(realpath "${1:?usage: test-installer.sh BUILD_DIR}")
-setup=$(ls "$build"/geography-test-*-setup.exe | head -n 1)
+setups=("$build"/geography-test-*-setup.exe)
+setup=${setups[0]}
+[ -f "$setup" ] || { echo "test-installer: no installer in $build" >&2; exit 1; }
 name="Итоговая контрольная работа по географии"
 title="Итоговая контрольная работа по курсу географии"
 key='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\geography-test'
@@ -69,7 +72,9 @@ echo "test-installer: the start window is shown ($geometry)"
 import -window root "$build/installer-start-window.png" 2>/dev/null || true
 width=${geometry%x*}
 height=${geometry#*x}
-[ "$width" -ge 912 ] && [ "$height" -ge 441 ] || fail "the start window is $geometry, smaller than 912x441"
+if [ "$width" -lt 912 ] || [ "$height" -lt 441 ]; then
+    fail "the start window is $geometry, smaller than 912x441"
+fi
 # Closed as a student closes it (Alt+F4 on the start window), it ends by itself.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5

@@ -5,6 +5,7 @@
 # time, on Qt's real windows platform in a Wine virtual desktop of 1024 × 768.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_need_display "$@"
 build=$(realpath "${1:?usage: test-windows.sh BUILD_DIR QT_PREFIX}")
@@ -20,7 +21,8 @@ mkdir -p "$fonts"
 for font in /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf; do
     [ -f "$font" ] && ln -s "$font" "$fonts/"
 done
-export QT_QPA_FONTDIR=$(winepath -w "$fonts")
+QT_QPA_FONTDIR=$(winepath -w "$fonts")
+export QT_QPA_FONTDIR
 
 # One idle Wine process, the virtual desktop itself, keeps the Wine server and the desktop up
 # between the tests, so that each test does not pay for starting them. Started here and not by

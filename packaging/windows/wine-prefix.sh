@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Wine scripts: a private 32-bit Wine prefix, made on first use, with a virtual
 # desktop of the lab's smallest screen and nothing that reaches outside the prefix.
 #   wine_prefix DIR [DESKTOP_SIZE]   sets WINEPREFIX and the variables Wine needs, makes DIR
@@ -35,6 +36,7 @@ wine_need_display() {
 wine_use_qt() {
     local qt=$1 runtime
     runtime=$(dirname "$(i686-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-    export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/i686-w64-mingw32/lib)"
-    export QT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
+    WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/i686-w64-mingw32/lib)"
+    QT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
+    export WINEPATH QT_PLUGIN_PATH
 }

@@ -23,7 +23,7 @@ AttemptFlow::AttemptFlow(FlowView &view)
 
 void AttemptFlow::ContinueFromStart(std::optional<int> variant)
 {
-    if (m_state != State::atStart() || !variant || !isVariant(*variant))
+    if (m_state != AttemptState::atStart() || !variant || !isVariant(*variant))
         return;
     const int v = *variant;
     scoresOf(v).partOneScore = 0;
@@ -32,12 +32,12 @@ void AttemptFlow::ContinueFromStart(std::optional<int> variant)
         m_outcome.variant = v;
         m_observer->attemptStarted(v);
     }
-    moveTo(State::partOne(v));
+    moveTo(AttemptState::partOne(v));
 }
 
 void AttemptFlow::FinishPartOne(int variant, const PartOneAnswers &answers)
 {
-    if (m_state != State::partOne(variant))
+    if (m_state != AttemptState::partOne(variant))
         return;
     const content::VariantContent &content = content::ItemBank::variant(variant);
     const int points = ScorePartOne(content, answers);
@@ -48,12 +48,12 @@ void AttemptFlow::FinishPartOne(int variant, const PartOneAnswers &answers)
         m_outcome.partOnePoints = points;
     }
     m_view.clearPage(m_state);
-    moveTo(State::partTwo(variant));
+    moveTo(AttemptState::partTwo(variant));
 }
 
 void AttemptFlow::FinishPartTwo(int variant, const PartTwoAnswers &answers)
 {
-    if (m_state != State::partTwo(variant))
+    if (m_state != AttemptState::partTwo(variant))
         return;
     VariantScores &scores = scoresOf(variant);
     const content::VariantContent &content = content::ItemBank::variant(variant);
@@ -71,23 +71,23 @@ void AttemptFlow::FinishPartTwo(int variant, const PartTwoAnswers &answers)
     m_view.setResultTexts(ResultTexts(scores.total));
     m_view.clearPage(m_state);
     scores = VariantScores{};
-    moveTo(State::atStart());
+    moveTo(AttemptState::atStart());
 }
 
 void AttemptFlow::AbandonAttempt(int variant)
 {
-    if (m_state.variant != variant || m_state.stage == Stage::AtStart)
+    if (m_state.variant != variant || m_state.stage == AttemptState::Stage::AtStart)
         return;
     if (m_observer) {
         m_outcome.ending = AttemptOutcome::Ending::Abandoned;
         m_observer->attemptEnded(m_outcome);
     }
-    m_view.clearPage(State::partOne(variant));
-    m_view.clearPage(State::partTwo(variant));
+    m_view.clearPage(AttemptState::partOne(variant));
+    m_view.clearPage(AttemptState::partTwo(variant));
     // The start window must not show an earlier student's result as if it were this one's.
     m_view.setResultTexts(ResultText{});
     scoresOf(variant) = VariantScores{};
-    moveTo(State::atStart());
+    moveTo(AttemptState::atStart());
 }
 
 VariantScores AttemptFlow::scores(int variant) const
@@ -104,9 +104,9 @@ VariantScores &AttemptFlow::scoresOf(int variant)
 
 // The state changes before the switch, so that a window shown or hidden
 // here already sees the flow in its new state.
-void AttemptFlow::moveTo(State next)
+void AttemptFlow::moveTo(AttemptState next)
 {
-    const State from = m_state;
+    const AttemptState from = m_state;
     m_state = next;
     m_view.showWindow(next);
     m_view.hideWindow(from);

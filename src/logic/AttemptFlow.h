@@ -84,9 +84,6 @@ struct VariantScores {
 // changes nothing. The variants' content comes from the item bank.
 class AttemptFlow {
 public:
-    using State = AttemptState;
-    using Stage = AttemptState::Stage;
-
     explicit AttemptFlow(FlowView &view);
 
     // The start window's button, with the variant chosen there, or none.
@@ -102,16 +99,16 @@ public:
     // nullptr: none. The observer outlives the flow or is unset first.
     void setObserver(AttemptObserver *observer) { m_observer = observer; }
 
-    State state() const { return m_state; }
+    AttemptState state() const { return m_state; }
     // 1 <= variant <= kVariantCount.
     VariantScores scores(int variant) const;
 
 private:
     VariantScores &scoresOf(int variant);
-    void moveTo(State next);
+    void moveTo(AttemptState next);
 
     FlowView &m_view;
-    State m_state;
+    AttemptState m_state;
     std::array<VariantScores, content::kVariantCount> m_scores{};
     AttemptObserver *m_observer = nullptr;
     AttemptOutcome m_outcome; // of the attempt under way, while an observer is set

@@ -20,6 +20,9 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from processes import stop_process  # noqa: E402
+
 APP_NAME = "geography-test"
 STARTUP_SECONDS = 60
 CAPITAL_HEADING = "1. Установите соответствие между страной и ее столицей:"
@@ -210,9 +213,7 @@ def main():
         print("FAIL:", failure)
         return 1
     finally:
-        if program.poll() is None:
-            program.terminate()
-            program.wait(timeout=10)
+        stop_process(program)
     print("\n".join(table.rows))
     print("%d rows, %d failed" % (len(table.rows), table.failed))
     return 1 if table.failed else 0

@@ -16,6 +16,7 @@ skip() {
     echo "SKIP: $1 (bash build.sh test installs it)"
     exit "$skip_code"
 }
+# shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
@@ -34,6 +35,7 @@ done
 [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
 
 work=$(mktemp -d)
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
     stop_xvfb
     rm -rf "$work"
@@ -44,7 +46,8 @@ trap cleanup EXIT
 run_once() {
     start_xvfb 1280x1024 || return 1
 
-    mkdir -p -m 700 "$work/runtime"
+    mkdir -p "$work/runtime"
+    chmod 700 "$work/runtime"
     unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
     export XDG_RUNTIME_DIR="$work/runtime"
     dbus-run-session -- "$python" "$client" "$program" "$sheet" 2>&1 | tee "$work/run.log"

@@ -24,6 +24,9 @@ import traceback
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from processes import stop_process  # noqa: E402
+
 APP_NAME = "geography-test"
 STARTUP_SECONDS = 60
 SWITCH_SECONDS = 20
@@ -276,13 +279,7 @@ def main():
         print("FAIL after %d window switches: %s" % (client.switches, error), flush=True)
         return 1
     finally:
-        if program.poll() is None:
-            program.terminate()
-            try:
-                program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+        stop_process(program)
     print("passed: %d window switches, %d objects read" % (client.switches, client.walked), flush=True)
     return 0
 

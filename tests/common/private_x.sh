@@ -1,3 +1,6 @@
+# shellcheck shell=bash
+# $work is set by the script that sources this file.
+# shellcheck disable=SC2154
 # Shell helpers for the tests that run the program on a private X server with
 # its own accessibility bus. Source this file; it expects $work (a private
 # folder) and a function skip MESSAGE.
@@ -13,14 +16,14 @@ need_accessibility_bus() {
 
 # start_xvfb WIDTHxHEIGHT: starts Xvfb on a display it picks itself (it writes
 # the number to fd 3), sets xvfb_pid and exports DISPLAY; returns 1 with
-# Xvfb's log when it does not start.
+# Xvfb's log when it has not started within a minute (a busy machine is slow).
 xvfb_pid=
 start_xvfb() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [ -s "$work/display" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
@@ -30,7 +33,8 @@ start_xvfb() {
         cat "$work/xvfb.log"
         return 1
     fi
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
 }
 
 stop_xvfb() {

@@ -38,7 +38,8 @@ record = json.load(open(sys.argv[1], encoding="utf-8"))
 assert record["name"] == "Wine Student" and record["variant"] == 2, record
 assert record["ending"] == "finished" and record["total"] == 41 and record["grade"] == 5, record
 PY
-[ -z "$(ls -A "$work/share/журнал" | grep -v '\.geojournal$' || true)" ] || fail "more than records on J:"
+others=$(find "$work/share/журнал" -mindepth 1 ! -name '*.geojournal')
+[ -z "$others" ] || fail "more than records on J:: $others"
 
 # Without the settings file: nothing written. Wine itself touches the profile's folders at every
 # start, so what counts is what exists and what each file holds, before and after.

@@ -78,21 +78,21 @@ private slots:
 void TestAttemptFlow::roadOfOneAttempt()
 {
     Fixture f;
-    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+    QCOMPARE(f.flow.state().stage, AttemptState::Stage::AtStart);
 
     f.flow.ContinueFromStart(2);
     QCOMPARE(f.view.take(), QStringList({"show one2", "hide start"}));
-    QVERIFY((f.flow.state() == AttemptFlow::State{AttemptFlow::Stage::PartOne, 2}));
+    QVERIFY((f.flow.state() == AttemptState{AttemptState::Stage::PartOne, 2}));
 
     f.flow.FinishPartOne(2, keyedPartOne(2));
     QCOMPARE(f.view.take(), QStringList({"clear one2", "show two2", "hide one2"}));
-    QVERIFY((f.flow.state() == AttemptFlow::State{AttemptFlow::Stage::PartTwo, 2}));
+    QVERIFY((f.flow.state() == AttemptState{AttemptState::Stage::PartTwo, 2}));
     QCOMPARE(f.flow.scores(2).partOneScore, 15);
 
     f.flow.FinishPartTwo(2, keyedPartTwo(2));
     QCOMPARE(f.view.take(), QStringList({"result Ваша оценка 5 (41 баллов)", "clear two2",
                                          "show start", "hide two2"}));
-    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+    QCOMPARE(f.flow.state().stage, AttemptState::Stage::AtStart);
     QCOMPARE(f.flow.scores(2).partOneScore, 0);
     QCOMPARE(f.flow.scores(2).total, 0);
 }
@@ -102,7 +102,7 @@ void TestAttemptFlow::continueWithoutVariant()
     Fixture f;
     f.flow.ContinueFromStart(std::nullopt);
     QVERIFY(f.view.take().isEmpty());
-    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+    QCOMPARE(f.flow.state().stage, AttemptState::Stage::AtStart);
 }
 
 void TestAttemptFlow::postedResults_data()
@@ -188,7 +188,7 @@ void TestAttemptFlow::abandonedAttemptThenAFullOne()
     f.flow.AbandonAttempt(3);
     // Both result texts go: the start window shows no result, not an earlier one.
     QCOMPARE(f.view.take(), QStringList({"clear one3", "clear two3", "result  ", "show start", "hide " + page}));
-    QCOMPARE(f.flow.state().stage, AttemptFlow::Stage::AtStart);
+    QCOMPARE(f.flow.state().stage, AttemptState::Stage::AtStart);
     QCOMPARE(f.flow.scores(3).partOneScore, 0);
 
     // Nothing of the abandoned attempt carries over.
@@ -214,7 +214,7 @@ void TestAttemptFlow::eventsOutOfTurnChangeNothing()
     f.flow.FinishPartTwo(1, keyedPartTwo(1)); // part two before part one
     f.flow.AbandonAttempt(2);
     QVERIFY(f.view.take().isEmpty());
-    QVERIFY((f.flow.state() == AttemptFlow::State{AttemptFlow::Stage::PartOne, 1}));
+    QVERIFY((f.flow.state() == AttemptState{AttemptState::Stage::PartOne, 1}));
     QCOMPARE(f.flow.scores(2).partOneScore, 0);
 }
 

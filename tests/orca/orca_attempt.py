@@ -22,6 +22,9 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from processes import stop_process  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP_NAME = "geography-test"
 TOTAL_SECONDS = 480        # the whole run, whatever happens
@@ -33,6 +36,24 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
 
 START_TITLE = "Итоговая контрольная работа по курсу географии"
 INSTRUCTION = "Для продолжения выберите вариант:"
+
+
+# The letters the test types, by the names the Russian keyboard layout gives
+# them (run_orca.sh sets it). xdotool's own typing looks a letter up by its
+# Unicode name, finds no key, and binds a spare key to it for one press; a busy
+# program reads the keyboard map after it has changed again and loses or
+# doubles the letter.
+LETTERS = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+LETTER_NAMES = ("a be ve ghe de ie io zhe ze i shorti ka el em en o pe er es te u ef ha tse che sha shcha"
+                " hardsign yeru softsign e yu ya").split()
+OTHER_KEYS = {" ": "space", "-": "minus"}
+
+
+def keysym(char):
+    if char in OTHER_KEYS:
+        return OTHER_KEYS[char]
+    name = LETTER_NAMES[LETTERS.index(char.lower())]
+    return "Cyrillic_" + (name if char.islower() else name.upper())
 
 
 class Failure(Exception):
@@ -70,15 +91,21 @@ class OrcaLog:
                 said.append(match.group(1))
         return said
 
-    def wait_quiet(self, deadline, at_least=0.0):
+    def wait_quiet(self, deadline, at_least=0.0, until=None):
+        """Waits until the log has been quiet for a moment, at least at_least
+        seconds from now, and (when given) until() holds: on a busy machine
+        Orca may wait longer than that moment for the program's answers."""
         begun = time.monotonic()
         limit = min(deadline, begun + KEY_SECONDS)
         while True:
             self.poll()
             now = time.monotonic()
-            if now - begun >= at_least and now - self.changed >= QUIET_SECONDS:
+            quiet = now - self.changed >= QUIET_SECONDS
+            if now - begun >= at_least and quiet and (until is None or until()):
                 return
             if now > limit:
+                if quiet and until is not None:
+                    return  # what was waited for never came: the checks say what is missing
                 raise Failure("Orca's log did not go quiet within %d s" % KEY_SECONDS)
             time.sleep(0.05)
 
@@ -149,7 +176,12 @@ class Session:
         self.check_alive()
         index = len(self.log.lines)
         subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
-        self.log.wait_quiet(self.deadline, AFTER_SWITCH_SECONDS if switches else 0.3)
+        if switches:
+            # Orca echoes the key at once; what it says of the new window comes after.
+            self.log.wait_quiet(self.deadline, AFTER_SWITCH_SECONDS,
+                                until=lambda: len(self.log.speech_since(index)) >= 2)
+        else:
+            self.log.wait_quiet(self.deadline, 0.3)
         said = self.log.speech_since(index)
         self.transcript.append((key, said))
         return said
@@ -157,7 +189,7 @@ class Session:
     def type(self, text):
         self.check_alive()
         index = len(self.log.lines)
-        subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+        subprocess.run(["xdotool", "key", "--delay", "60"] + [keysym(c) for c in text], check=True)
         self.log.wait_quiet(self.deadline, 0.3)
         said = self.log.speech_since(index)
         self.transcript.append(("type " + text, said))
@@ -165,13 +197,7 @@ class Session:
 
     def stop(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop_process(process)
 
 
 def app_objects():

@@ -13,9 +13,10 @@ skip() {
     echo "SKIP: $1 (bash build.sh test installs it)"
     exit "$skip_code"
 }
+# shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
-for tool in Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool \
+for tool in Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool setxkbmap:x11-xkb-utils \
     speech-dispatcher:speech-dispatcher espeak-ng:espeak-ng; do
     command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (Debian package ${tool#*:})"
 done
@@ -30,6 +31,7 @@ python=/usr/bin/python3
 
 work=$(mktemp -d)
 transcript=${2:-$work/transcript.txt}
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
     # speech-dispatcher leaves the session on its own; it is ended here.
     local pidfile="$work/runtime/speech-dispatcher/pid/speech-dispatcher.pid"
@@ -40,12 +42,17 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb 1600x1200 || exit 1
+# xdotool types a letter that the keyboard map lacks by binding it to a spare
+# key for that one press; a busy program may read the map only after it has
+# been bound back, and the letter is lost. The Russian layout has every letter
+# the test types (by their names there), and every key it presses.
+setxkbmap -layout ru || { echo "FAIL: setxkbmap could not set the Russian layout"; exit 1; }
 
 # Orca speaks through speech-dispatcher, whose only module here hands every
 # text to espeak-ng and writes the sound to /dev/null.
 config="$work/config"
 mkdir -p "$config/speech-dispatcher/modules" "$work/data" "$work/cache"
-mkdir -p -m 700 "$work/runtime"
+mkdir -m 700 "$work/runtime"
 cat >"$config/speech-dispatcher/speechd.conf" <<CONF
 AddModule "silent" "sd_generic" "$config/speech-dispatcher/modules/silent.conf"
 DefaultModule silent

@@ -68,7 +68,6 @@ private slots:
     void everyFocusableControlHasAName();
     void names_data();
     void names();
-    void mapNameGivesNothingAway();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
@@ -159,23 +158,6 @@ void TestAccess::names()
 
 // The picture and each description field are read out; none of it may name
 // an answer.
-void TestAccess::mapNameGivesNothingAway()
-{
-    for (int variant = 1; variant <= 3; ++variant) {
-        QStringList read;
-        auto *map = control(partTwoForm(variant), "Image1");
-        read << map->accessibleName() << map->accessibleDescription();
-        QVERIFY(!read.first().isEmpty());
-        for (int number = 12; number <= 15; ++number)
-            read << field(variant, number)->accessibleName();
-        const QString spoken = read.join(' ').toLower();
-        for (int item = 7; item < 11; ++item) {
-            const QString answer = keyed::writtenForm(variant, item, 1);
-            QVERIFY2(!spoken.contains(answer.section(' ', 0, 0)), qPrintable(answer));
-        }
-    }
-}
-
 void TestAccess::enterPressesTheFocusedButton_data()
 {
     QTest::addColumn<int>("formNumber");

@@ -78,14 +78,14 @@ struct Model {
     }
 };
 
-QString stateName(const logic::AttemptFlow::State &state)
+QString stateName(const logic::AttemptState &state)
 {
     switch (state.stage) {
-    case logic::AttemptFlow::Stage::AtStart:
+    case logic::AttemptState::Stage::AtStart:
         return QStringLiteral("start");
-    case logic::AttemptFlow::Stage::PartOne:
+    case logic::AttemptState::Stage::PartOne:
         return QStringLiteral("part one of %1").arg(state.variant);
-    case logic::AttemptFlow::Stage::PartTwo:
+    case logic::AttemptState::Stage::PartTwo:
         return QStringLiteral("part two of %1").arg(state.variant);
     }
     return {};
@@ -109,7 +109,7 @@ private:
     QString problem() const;
     // The form the model expects to be the one shown, and the flow's state there.
     int expectedForm() const;
-    logic::AttemptFlow::State expectedState() const;
+    logic::AttemptState expectedState() const;
     QString pageProblem(int v) const;
     QString report(const QString &problem) const;
 
@@ -698,17 +698,17 @@ int TestRandom::expectedForm() const
     return keyed::kStartForm;
 }
 
-logic::AttemptFlow::State TestRandom::expectedState() const
+logic::AttemptState TestRandom::expectedState() const
 {
     switch (m_model.where) {
     case Where::PartOne:
-        return logic::AttemptFlow::State::partOne(m_model.variant);
+        return logic::AttemptState::partOne(m_model.variant);
     case Where::PartTwo:
-        return logic::AttemptFlow::State::partTwo(m_model.variant);
+        return logic::AttemptState::partTwo(m_model.variant);
     case Where::Start:
         break;
     }
-    return logic::AttemptFlow::State::atStart();
+    return logic::AttemptState::atStart();
 }
 
 // What differs between the windows and the model; empty when they agree.
@@ -720,10 +720,10 @@ QString TestRandom::problem() const
             visible << form(n)->objectName();
     }
     const int expectedForm = this->expectedForm();
-    const logic::AttemptFlow::State expectedState = this->expectedState();
+    const logic::AttemptState expectedState = this->expectedState();
     if (visible != QStringList{QStringLiteral("Form%1").arg(expectedForm)})
         return QStringLiteral("visible: %1; expected Form%2 alone").arg(visible.join(QLatin1Char(' '))).arg(expectedForm);
-    const logic::AttemptFlow::State state = m_windows->flow().state();
+    const logic::AttemptState state = m_windows->flow().state();
     if (!(state == expectedState))
         return QStringLiteral("the flow is at %1, the test at %2").arg(stateName(state), stateName(expectedState));
 

@@ -84,6 +84,7 @@ private:
 
 void TestSmallScreens::initTestCase()
 {
+    quietPlatformNotes();
     look::applyDefaultFont(*qApp);
     const QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
@@ -93,9 +94,7 @@ void TestSmallScreens::initTestCase()
 
 void TestSmallScreens::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestSmallScreens::cleanup()

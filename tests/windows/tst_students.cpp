@@ -167,21 +167,13 @@ private:
 
 void TestStudents::initTestCase()
 {
-    // The offscreen platform cannot raise windows or grab the keyboard, and says so each time.
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                                         const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")) && previous)
-            previous(type, context, message);
-    });
+    quietPlatformNotes();
     look::setUpApplication(*qApp);
 }
 
 void TestStudents::init()
 {
-    m_windows = std::make_unique<ExamWindows>();
-    m_windows->start();
-    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    startWindows(m_windows);
 }
 
 void TestStudents::cleanup()
@@ -219,8 +211,7 @@ void TestStudents::nothingToUndoForTheNextStudent()
         QCOMPARE(visibleForms(), QList<int>{1});
     }
 
-    pressButton(1);
-    pressButton(partOneForm(variant));
+    toPartTwo(variant);
     for (QLineEdit *line : answerLines(variant)) {
         const QString name = line->parentWidget()->objectName() + line->objectName();
         const QString shown = line->text();
@@ -393,7 +384,7 @@ void TestStudents::lateCloseRequestsAskNothing()
     if (when == "finished")
         pressButton(3);
     const QString result = resultLine();
-    const logic::AttemptFlow::State state = m_windows->flow().state();
+    const logic::AttemptState state = m_windows->flow().state();
 
     const CloseQuestion question = closeAndAnswer(form(closed), QStringLiteral("Да"));
     QVERIFY2(!question.asked, qPrintable(question.text));
@@ -458,7 +449,7 @@ void TestStudents::secondPressOnASwitchingButton()
     default:
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
         QCOMPARE(focused(), control(1, "RadioButton1"));
-        QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+        QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
         break;
     }
 }
@@ -562,8 +553,7 @@ void TestStudents::copiedTextIsForgotten()
     QVERIFY(clipboard->text(QClipboard::Clipboard).isEmpty());
 
     // The next student's middle click and Ctrl+V paste nothing.
-    pressButton(1);
-    pressButton(2);
+    toPartTwo(1);
     QVERIFY(QTest::qWaitForWindowActive(form(3)));
     QTest::mouseClick(field(1, 7), Qt::MiddleButton, {}, QPoint(10, field(1, 7)->height() / 2));
     field(1, 8)->setFocus();
@@ -586,11 +576,10 @@ void TestStudents::doubleSpaceWithRealKeys()
     QFETCH(int, button);
     if (!onX())
         QSKIP("needs an X server: run as students_x11");
-    chooseVariant(1);
-    if (button == 3) {
-        pressButton(1);
-        pressButton(2);
-    }
+    if (button == 3)
+        toPartTwo(1);
+    else
+        chooseVariant(1);
     QVERIFY(QTest::qWaitForWindowActive(form(button)));
     m_windows->keyGuard().setGuardTime(guardTime());
     waitPastTheGuard();
@@ -611,7 +600,7 @@ void TestStudents::doubleSpaceWithRealKeys()
     } else {
         QCOMPARE(visibleForms(), QList<int>{1});
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
-        QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+        QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
     }
 }
 

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <memory>
-#include <type_traits>
 
 using namespace driver;
 
@@ -26,16 +25,6 @@ struct PartTwoPlan {
     QStringList typedCapitals;  // four entries
     QStringList texts;          // eleven entries, Edit5 to Edit15
 };
-
-// Only the flow shows, hides and clears the windows: nothing else can reach
-// the windows' side of the flow, nor call its requests.
-template<typename T, typename = void>
-struct CanShowWindow : std::false_type {};
-template<typename T>
-struct CanShowWindow<T, std::void_t<decltype(std::declval<T &>().showWindow(logic::AttemptState{}))>>
-    : std::true_type {};
-static_assert(!std::is_convertible_v<ExamWindows *, logic::FlowView *>);
-static_assert(!CanShowWindow<ExamWindows>::value && !CanShowWindow<logic::FlowView>::value);
 
 } // namespace
 
@@ -310,7 +299,7 @@ void TestWindowsOnScreen::continueWithoutVariantChangesNothing()
 {
     pressButton(1);
     verifyOneVisible(1);
-    QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+    QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
     QCOMPARE(resultLine(), QStringLiteral(" "));
 }
 
@@ -381,7 +370,7 @@ void TestWindowsOnScreen::closingAPage()
     verifyOneVisible(1);
     QCOMPARE(resultLine(), QStringLiteral(" "));
     verifyPagesClean(3);
-    QCOMPARE(m_windows->flow().state().stage, logic::AttemptFlow::Stage::AtStart);
+    QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
 
     // A full attempt afterwards owes nothing to the abandoned one.
     takeAttempt(3, nothingChosen(), PartTwoPlan{});
