@@ -1,5 +1,7 @@
 #include "ClassSummary.h"
 
+#include "DurableFile.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
@@ -97,8 +99,16 @@ FolderContents readJournalFolder(const QString &folder, const QString &cacheFile
         contents.problem = QStringLiteral("папка %1 не найдена").arg(QDir::toNativeSeparators(folder));
         return contents;
     }
-    // The listing brings each file's size and time with it, without opening the file.
-    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
+    // The listing brings each file's size and time with it, without opening the file. A delivery
+    // under way is left alone: on Windows a file held open cannot be renamed, and a name that
+    // begins with a dot is not hidden there.
+    QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QFileInfo &file) {
+                                   return file.fileName().startsWith(QLatin1Char('.'))
+                                       && file.fileName().endsWith(QLatin1String(kPartialSuffix));
+                               }),
+                files.end());
     const QHash<QString, FileText> cached = readCache(cacheFile, folder);
     std::vector<FileText> texts(std::size_t(files.size()));
     std::vector<std::size_t> toRead;

@@ -26,8 +26,9 @@ struct FolderContents {
     QString problem;            // the folder itself cannot be read
 };
 
-// Reads every file of the folder on all cores. Hidden files (deliveries
-// under way) are not looked at; no file stops the reading of the others.
+// Reads every file of the folder on all cores. Hidden files and the
+// temporary files of deliveries under way are not looked at; no file stops
+// the reading of the others.
 // With a cache file, a file whose size and time are those of the last
 // reading is taken from the cache, one local file, instead of the folder,
 // which on a school share costs a round trip a file; the cache is written

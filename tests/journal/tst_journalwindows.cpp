@@ -45,7 +45,9 @@ struct Lesson {
     QList<JournalRecord> records() const
     {
         QList<JournalRecord> all;
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        // Whole records only: a delivery's temporary file is not opened (on Windows that would keep
+        // it from being renamed).
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.geojournal")}, QDir::Files)) {
             QFile file(QDir(folder).filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;

@@ -82,6 +82,7 @@ void TestSummary::filesThatAreNotRecords()
     fixture::putBytes(dir.path(), QStringLiteral("photo.jpg"), QByteArray("\xFF\xD8\xFF\xE0 garbage", 12));
     fixture::putBytes(dir.path(), QStringLiteral("empty.geojournal"), QByteArray());
     fixture::putBytes(dir.path(), QStringLiteral(".x.geojournal.1-2.part"), QByteArray("{\"format\""));
+    fixture::putBytes(dir.path(), QStringLiteral(".notes"), QByteArray("a dot file, not hidden on Windows"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("subfolder")));
 
     const FolderContents contents = readJournalFolder(dir.path());
@@ -98,6 +99,8 @@ void TestSummary::filesThatAreNotRecords()
         QVERIFY(!entry.problem.isEmpty());
         unread << entry.fileName + QLatin1Char('=') + QString::number(int(entry.verdict));
     }
+    // A dot file that is no delivery is listed where it is not hidden (Windows).
+    unread.removeAll(QStringLiteral(".notes=%1").arg(int(ReadRecord::Verdict::Foreign)));
     QCOMPARE(unread, QStringList({QStringLiteral("empty.geojournal=%1").arg(int(ReadRecord::Verdict::Foreign)),
                                   QStringLiteral("newer.geojournal=%1").arg(int(ReadRecord::Verdict::NewerFormat)),
                                   QStringLiteral("photo.jpg=%1").arg(int(ReadRecord::Verdict::Foreign))}));
