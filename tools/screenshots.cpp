@@ -7,6 +7,7 @@
 #include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
+#include "Platform.h"
 #include "ExamWindows.h"
 #include "Unit1.h"
 
@@ -55,6 +56,7 @@ void press(QWidget *window)
 
 int main(int argc, char *argv[])
 {
+    platform::prepareApplication(); // scaled as the program is
     QApplication application(argc, argv);
     look::setUpApplication(application);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");

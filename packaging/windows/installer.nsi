@@ -1,43 +1,41 @@
-; The installer of the test for Windows, built by package.sh with Debian's makensis:
+; The installer of the test for Windows, built by package.sh with Debian's makensis after the
+; uninstaller (uninstaller.nsi):
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DOUTFILE=<setup.exe> -DICON=<ico>
-;            -DFILES=<install list> -DUNFILES=<uninstall list> -DSIZE_KB=<size> installer.nsi
+;            -DFILES=<install list> -DUNINSTALLER_FILE=<uninstall.exe> -DSIZE_KB=<size>
+;            -DSIZE_TEXT=<size in MB, decimal comma> installer.nsi
 ; Installs for all users into Program Files, adds the Start-menu entry and the uninstaller to the
-; system's list of programs. `setup.exe /S` installs without a question, `uninstall.exe /S` removes
-; the program the same way; both suit a script that sets up a whole computer lab.
-Unicode true
-SetCompressor /SOLID lzma
+; system's list of programs. `setup.exe /S` installs without a question; while the program is
+; open it changes nothing and ends with exit code 2 (common.nsh).
+!include "common.nsh"
 
-!include MUI2.nsh
-!include WinVer.nsh
-
-!define NAME "Итоговая контрольная работа по географии"
-!define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\geography-test"
-
-Name "«${NAME}»"
+Name "программы «${NAME}»" "программы «${NAME}»"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Geography Test"
-RequestExecutionLevel admin
 ShowInstDetails nevershow
-ShowUninstDetails nevershow
-BrandingText " "
-
-VIProductVersion "${VERSION}.0"
-VIAddVersionKey /LANG=1049 "ProductName" "${NAME}"
-VIAddVersionKey /LANG=1049 "FileDescription" "Установка: ${NAME}"
-VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1049 "LegalCopyright" " "
+; The size, with a decimal comma, is in the directory page's own text.
+SpaceTexts none
+!insertmacro VERSION_INFO "Установка программы «${NAME}»"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Программа «${NAME}» будет установлена в эту папку. Чтобы выбрать другую, нажмите «Обзор». Программе нужно ${SIZE_TEXT} на диске.$\r$\n$\r$\n$_CLICK"
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Папка установки"
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_HEADER_TEXT "Установка"
+!define MUI_PAGE_HEADER_SUBTEXT "Подождите, идёт копирование файлов программы."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Установка завершена"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Программа установлена."
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\geography-test.exe"
+!define MUI_FINISHPAGE_TITLE "Программа установлена"
+!define MUI_FINISHPAGE_TEXT "Программа «${NAME}» установлена. Она есть в меню «Пуск».$\r$\n$\r$\nНажмите «Готово», чтобы закрыть мастер установки."
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM}"
+!define MUI_FINISHPAGE_RUN_TEXT "Запустить программу «${SHORT_NAME}»"
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
+!insertmacro RUSSIAN_TEXTS
+!insertmacro REFUSE_WHILE_RUNNING "" "установку"
 
 Function .onInit
     SetShellVarContext all
@@ -48,45 +46,37 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
-Function un.onInit
-    SetShellVarContext all
-FunctionEnd
-
 Section
+    ; Before anything is written: an open program keeps its files, and the PC its old version.
+    Call RefuseWhileRunning
+
     SetOutPath "$INSTDIR"
     !include "${FILES}"
-    WriteUninstaller "$INSTDIR\uninstall.exe"
-    CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\geography-test.exe" "" "$INSTDIR\geography-test.exe" 0
+    File "/oname=${UNINSTALLER}" "${UNINSTALLER_FILE}"
+    CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0
 
     WriteRegStr HKLM "${KEY}" "DisplayName" "${NAME}"
     WriteRegStr HKLM "${KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKLM "${KEY}" "DisplayIcon" "$INSTDIR\geography-test.exe,0"
+    WriteRegStr HKLM "${KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${KEY}" "DisplayIcon" "$INSTDIR\${PROGRAM},0"
     WriteRegStr HKLM "${KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKLM "${KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegStr HKLM "${KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+    WriteRegStr HKLM "${KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
     WriteRegDWORD HKLM "${KEY}" "EstimatedSize" ${SIZE_KB}
     WriteRegDWORD HKLM "${KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${KEY}" "NoRepair" 1
-SectionEnd
-
-Section "Uninstall"
-    Delete "$SMPROGRAMS\${NAME}.lnk"
-    !include "${UNFILES}"
-    Delete "$INSTDIR\uninstall.exe"
-    RMDir "$INSTDIR"
-    DeleteRegKey HKLM "${KEY}"
 SectionEnd
 
 ; ---------------------------------------------------------------------------------------------
 ; The class journal: «Журнал класса» in the Start menu, and the teacher's settings from the
 ; command line, `setup.exe /S /JOURNAL=\\server\share\geo [/VARIANT=2]`, written beside the
 ; program as geography-test.ini (UTF-16 with its byte-order mark, as Windows' own INI files).
-; Uninstalling removes both.
+; The uninstaller removes both (uninstaller.nsi, its own journal section).
 !include FileFunc.nsh
 !define JOURNAL_NAME "Журнал класса"
 
 Section "-Journal"
-    CreateShortcut "$SMPROGRAMS\${JOURNAL_NAME}.lnk" "$INSTDIR\geography-journal.exe" "" "$INSTDIR\geography-test.exe" 0
+    CreateShortcut "$SMPROGRAMS\${JOURNAL_NAME}.lnk" "$INSTDIR\geography-journal.exe" "" "$INSTDIR\${PROGRAM}" 0
     ${GetParameters} $R0
     ClearErrors
     ${GetOptions} $R0 "/JOURNAL=" $R1
@@ -102,10 +92,4 @@ Section "-Journal"
         ${EndIf}
         FileClose $R3
     ${EndIf}
-SectionEnd
-
-Section "-un.Journal"
-    Delete "$SMPROGRAMS\${JOURNAL_NAME}.lnk"
-    Delete "$INSTDIR\geography-test.ini"
-    RMDir "$INSTDIR"
 SectionEnd

@@ -68,7 +68,8 @@ crlf /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright "$licences/GCC-ru
 qt_source=$(head -n 1 "$qt/.configure-line")
 sed 's/$/\r/' >"$licences/README.txt" <<TEXT
 Qt5Core.dll, Qt5Gui.dll, Qt5Widgets.dll, Qt5PrintSupport.dll (for geography-journal.exe),
-platforms/qwindows.dll and styles/qwindowsvistastyle.dll are Qt, under the GNU Lesser General Public License version 3 (Qt-LGPL-3.txt, with GPL-3.txt).
+platforms/qwindows.dll and styles/qwindowsvistastyle.dll are Qt, under the GNU Lesser General
+Public License version 3 (Qt-LGPL-3.txt, with GPL-3.txt).
 They are built unchanged from Debian's source package qtbase-opensource-src $qt_source
 (https://deb.debian.org/debian/pool/main/q/qtbase-opensource-src/, or snapshot.debian.org) by
 packaging/windows/build-qt.sh of this program's source, and may be replaced by other builds of
@@ -82,9 +83,11 @@ zip_file="$build/geography-test-$version-win32.zip"
 rm -f "$zip_file"
 (cd "$build" && zip -q -r -9 "$zip_file" geography-test)
 
-# The installer names each file it installs, so that its uninstaller removes those and nothing
-# else (the folder is removed only when it is left empty).
+# The installer names each file it installs, so that the uninstaller removes those and nothing
+# else (the folder is removed only when it is left empty). The uninstaller is built first: the
+# installer carries it.
 setup="$build/geography-test-$version-setup.exe"
+uninstaller="$build/uninstall.exe"
 files="$build/installer-files.nsh"
 unfiles="$build/installer-unfiles.nsh"
 : >"$files"
@@ -104,10 +107,16 @@ echo "SetOutPath \"\$INSTDIR\"" >>"$files"
 for dir in $(cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r); do
     echo "RMDir \"\$INSTDIR\\${dir//\//\\}\"" >>"$unfiles"
 done
-size_kb=$(du -sk "$folder" | cut -f1)
+icon="$here/../../assets/geography-test.ico"
 makensis -V2 -INPUTCHARSET UTF8 \
-    "-DVERSION=$version" "-DOUTFILE=$setup" "-DICON=$here/../../assets/geography-test.ico" \
-    "-DFILES=$files" "-DUNFILES=$unfiles" "-DSIZE_KB=$size_kb" \
+    "-DVERSION=$version" "-DOUTFILE=$uninstaller" "-DICON=$icon" "-DUNFILES=$unfiles" \
+    "$here/uninstaller.nsi"
+size_kb=$(( $(du -sk "$folder" | cut -f1) + $(du -k "$uninstaller" | cut -f1) ))
+# In megabytes with a decimal comma, as a Russian reader writes it.
+size_text="$(awk -v kb="$size_kb" 'BEGIN { printf "%.1f", kb / 1024 }' | tr . ,) МБ"
+makensis -V2 -INPUTCHARSET UTF8 \
+    "-DVERSION=$version" "-DOUTFILE=$setup" "-DICON=$icon" \
+    "-DFILES=$files" "-DUNINSTALLER_FILE=$uninstaller" "-DSIZE_KB=$size_kb" "-DSIZE_TEXT=$size_text" \
     "$here/installer.nsi"
 
 echo "The folder: $folder ($(du -sh "$folder" | cut -f1), $(find "$folder" -type f | wc -l) files)"

@@ -3,8 +3,10 @@
 #   bash packaging/windows/test-installer.sh BUILD_DIR
 # in a fresh 32-bit Wine prefix: a silent install (/S); the program, its uninstaller, the
 # Start-menu shortcut and the entry in the list of programs are there; the installed program,
-# started with nothing but its own folder, shows its start window and closes when asked; a silent
-# uninstall then leaves the prefix's files and its list of programs as they were before.
+# started with nothing but its own folder, shows its start window; while it is open a silent
+# install and a silent uninstall both end with exit code 2 and change no file, shortcut or entry;
+# the program closes when asked; a silent install over it then succeeds, and a silent uninstall
+# leaves the prefix's files and its list of programs as they were before.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine-prefix.sh
@@ -55,6 +57,7 @@ registered() {
 }
 registered | grep -q "\"DisplayName\"=\"$name\"" || fail "the list of programs has no «$name»"
 registered | grep -q '"QuietUninstallString"=.*uninstall.exe.* /S' || fail "no silent uninstall in the list of programs"
+registered | grep -q '"Publisher"=".' || fail "the list of programs names no publisher"
 echo "test-installer: installed into $folder, shortcut ${shortcut#"$drive"/}"
 
 # The installed program, from its own folder only.
@@ -75,6 +78,26 @@ height=${geometry#*x}
 if [ "$width" -lt 912 ] || [ "$height" -lt 441 ]; then
     fail "the start window is $geometry, smaller than 912x441"
 fi
+
+# While it is open, neither a silent install nor a silent uninstall changes anything, and both say
+# so in their exit code.
+installed() {
+    (cd "$drive" && find "Program Files/Geography Test" ProgramData/Microsoft/Windows/"Start Menu" \
+        -printf '%p %s %T@\n' | sort)
+    registered
+}
+installed >"$build/installer-open-before.txt"
+for step in "$setup" 'C:\Program Files\Geography Test\uninstall.exe'; do
+    status=0
+    wine "$step" /S || status=$?
+    [ "$status" -eq 2 ] || fail "$(basename "$step") /S with the program open ended with status $status, not 2"
+    installed >"$build/installer-open-after.txt"
+    if ! diff "$build/installer-open-before.txt" "$build/installer-open-after.txt" >&2; then
+        fail "$(basename "$step") /S with the program open changed the installation"
+    fi
+    kill -0 "$program" 2>/dev/null || fail "the program ended during $(basename "$step") /S"
+done
+echo "test-installer: with the program open, silent install and uninstall refused (exit 2), nothing changed"
 # Closed as a student closes it (Alt+F4 on the start window), it ends by itself.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
@@ -90,8 +113,17 @@ status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 
-# The uninstaller copies itself away and works from there: wait for every Wine process.
+# Closed, the program can be installed over (a new version on a lab's PCs).
+wine "$setup" /S || fail "the silent install over the closed program ended with status $?"
+[ -f "$folder/geography-test.exe" ] || fail "no program after installing over it"
+
+# The uninstaller's copy in the temporary folder removes the uninstaller and the folder just after
+# the uninstaller has ended.
 wine 'C:\Program Files\Geography Test\uninstall.exe' /S || fail "the silent uninstall ended with status $?"
+for _ in $(seq 40); do
+    [ -e "$folder" ] || break
+    sleep 0.5
+done
 wineserver --wait
 [ ! -e "$folder" ] || fail "the program's folder is still there after uninstalling: $(ls "$folder")"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there after uninstalling"
@@ -103,4 +135,4 @@ if ! diff "$build/installer-before.txt" "$build/installer-after.txt" >"$build/in
     cat "$build/installer-left.txt" >&2
     fail "uninstalling left the prefix different from before installing"
 fi
-echo "test-installer: silent install, start, close and silent uninstall passed; nothing left behind"
+echo "test-installer: silent install, start, refusals while open, install over it, close and silent uninstall passed; nothing left behind"

@@ -24,10 +24,11 @@ wine_prefix() {
     fi
 }
 
-# Runs the rest of the calling script on its own X server when it has none.
+# Runs the rest of the calling script on its own X server when it has none (of GEO_XVFB_SCREEN,
+# 1280x1024 by default).
 wine_need_display() {
     if [ -z "${DISPLAY:-}" ]; then
-        exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" bash "$0" "$@"
+        exec xvfb-run --auto-servernum --server-args="-screen 0 ${GEO_XVFB_SCREEN:-1280x1024}x24" bash "$0" "$@"
     fi
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerText.h"
 #include "KeyDigest.h"
 
 #include <array>
@@ -17,7 +18,8 @@ inline constexpr std::size_t kDescriptionCount = 4;
 inline constexpr std::size_t kMapItemCount = 4;
 inline constexpr std::size_t kWrittenItemCount = kTermCount + kDescriptionCount + kMapItemCount;
 inline constexpr std::size_t kFormsPerAnswer = 3;   // e.g. as listed, all lower case, all upper case
-inline constexpr std::size_t kMaxAcceptedForms = 2 * kFormsPerAnswer; // an item has one or two answers
+inline constexpr std::size_t kMaxSynonyms = 4;      // other right answers of an item
+inline constexpr std::size_t kMaxAcceptedAnswers = kFormsPerAnswer + kMaxSynonyms;
 inline constexpr std::size_t kMaxPromptLines = 5;
 
 // Every text is UTF-8.
@@ -28,26 +30,59 @@ struct ChoiceQuestion {
     int keyIndex = 0;                                  // 0..3
 };
 
-// An answer key: the digests of the accepted texts, salted by the item.
+// How an accepted answer is compared with a typed one, both in their one
+// form (AnswerText.h).
+enum class AnswerShape {
+    Words,             // the whole text
+    CountryAndCapital, // two names, in either order, read as anyNamePair reads them
+};
+
+// The digest of two names of a CountryAndCapital answer, in this order.
+constexpr Digest namePairDigest(std::string_view salt, std::string_view first, std::string_view second)
+{
+    detail::Sha256 hash;
+    hash.add(salt);
+    hash.add(std::string_view("\0", 1));
+    hash.add(first);
+    hash.add("-");
+    hash.add(second);
+    return hash.finish();
+}
+
+// An answer key: the digests of the accepted answers in their one form,
+// salted by the item.
 template<std::size_t Capacity>
 struct AnswerKey {
     std::string_view salt;
+    AnswerShape shape = AnswerShape::Words;
     std::array<Digest, Capacity> digests{};
-    std::size_t count = 0; // the digests in use, from the first
+    std::size_t count = 0; // the digests in use, from the first; no two equal
 
-    // True when text equals one of the accepted texts exactly.
-    constexpr bool accepts(std::string_view text) const
+    constexpr bool holds(const Digest &digest) const
     {
-        const Digest digest = answerDigest(salt, text);
         for (std::size_t i = 0; i < count; ++i) {
             if (digests[i] == digest)
                 return true;
         }
         return false;
     }
+
+    // True when text, brought to its one form, is one of the accepted answers.
+    constexpr bool accepts(std::string_view text) const
+    {
+        const AnswerText normal = normalizedAnswer(text);
+        if (!normal.valid)
+            return false;
+        if (shape == AnswerShape::Words)
+            return holds(answerDigest(salt, normal.view()));
+        return anyNamePair(normal.view(), [this](const NamePair &pair) {
+            return holds(namePairDigest(salt, pair.first, pair.second))
+                || holds(namePairDigest(salt, pair.second, pair.first));
+        });
+    }
 };
 
-using AcceptedForms = AnswerKey<kMaxAcceptedForms>;
+using AcceptedForms = AnswerKey<kMaxAcceptedAnswers>;
 using AcceptedCapital = AnswerKey<1>;
 
 struct CapitalMatch {

@@ -4,9 +4,13 @@
 // it is set. They are meant to run in constant expressions only: the accepted
 // texts become digests there and never reach the program. A table that breaks
 // a rule checked here (a question without exactly one keyed option among four,
-// too many prompt lines or accepted forms) does not compile.
+// too many prompt lines or synonyms, an accepted answer that is empty, not
+// UTF-8 or too long, a country and capital not written as two names) does not
+// compile.
 
 #include "ItemBank.h"
+
+#include <initializer_list>
 
 namespace content {
 
@@ -45,6 +49,38 @@ private:
     bool m_keyed = false;
 };
 
+namespace detail {
+
+// Adds the digest of an accepted answer, in its one form, to the key, unless
+// an equal one is there already (several forms of an answer are one form).
+template<std::size_t Capacity>
+constexpr void addAccepted(AnswerKey<Capacity> &key, std::string_view text)
+{
+    const AnswerText normal = normalizedAnswer(text);
+    if (!normal.valid || normal.size == 0 || normal.size > kLongestAnswer)
+        throw "an accepted answer is UTF-8, not empty, and at most kLongestAnswer bytes";
+    Digest digest{};
+    if (key.shape == AnswerShape::Words) {
+        digest = answerDigest(key.salt, normal.view());
+    } else {
+        int pairs = 0;
+        anyNamePair(normal.view(), [&](const NamePair &pair) {
+            digest = namePairDigest(key.salt, pair.first, pair.second);
+            ++pairs;
+            return false;
+        });
+        if (pairs != 1)
+            throw "a country and its capital are two names joined once";
+    }
+    if (key.holds(digest))
+        return;
+    if (key.count == Capacity)
+        throw "too many accepted answers";
+    key.digests[key.count++] = digest;
+}
+
+} // namespace detail
+
 // A row of task 1: the country shown, and the capital accepted for it.
 class CapitalRow {
 public:
@@ -54,8 +90,7 @@ public:
     {
         CapitalRow next = *this;
         next.m_match.acceptedCapital.salt = salt;
-        next.m_match.acceptedCapital.digests[0] = answerDigest(salt, name);
-        next.m_match.acceptedCapital.count = 1;
+        detail::addAccepted(next.m_match.acceptedCapital, name);
         return next;
     }
 
@@ -102,32 +137,46 @@ public:
         return next;
     }
 
-    constexpr Written acceptedForms(std::string_view salt, const AnswerForms &answer) const
+    // The answer handed down with the item, in its forms.
+    constexpr Written acceptedForms(std::string_view salt, const AnswerForms &forms) const
     {
-        return withForms(salt, std::array<AnswerForms, 1>{answer});
+        return withForms(salt, AnswerShape::Words, forms);
     }
 
-    constexpr Written acceptedForms(std::string_view salt, const AnswerForms &answer,
-                                    const AnswerForms &otherAnswer) const
+    // The same for a map item answered with a country and its capital: each
+    // form is the two names joined once (e.g. "Дания - Копенгаген"), and the
+    // key takes them in either order, joined as anyNamePair reads them.
+    constexpr Written acceptedCountryAndCapital(std::string_view salt, const AnswerForms &forms) const
     {
-        return withForms(salt, std::array<AnswerForms, 2>{answer, otherAnswer});
+        return withForms(salt, AnswerShape::CountryAndCapital, forms);
+    }
+
+    // Other answers that are right by the course's own terms, accepted beside
+    // the handed-down one; after it.
+    template<typename... Texts>
+    constexpr Written synonyms(Texts... text) const
+    {
+        static_assert(sizeof...(Texts) >= 1 && sizeof...(Texts) <= kMaxSynonyms);
+        if (m_item.acceptedForms.count == 0)
+            throw "synonyms follow the handed-down answer";
+        Written next = *this;
+        for (std::string_view synonym : {std::string_view(text)...})
+            detail::addAccepted(next.m_item.acceptedForms, synonym);
+        return next;
     }
 
     constexpr operator WrittenItem() const { return m_item; }
 
 private:
-    template<std::size_t Answers>
-    constexpr Written withForms(std::string_view salt, const std::array<AnswerForms, Answers> &answers) const
+    constexpr Written withForms(std::string_view salt, AnswerShape shape, const AnswerForms &forms) const
     {
-        static_assert(Answers * kFormsPerAnswer <= kMaxAcceptedForms);
         Written next = *this;
         AcceptedForms &key = next.m_item.acceptedForms;
         key.salt = salt;
+        key.shape = shape;
         key.count = 0;
-        for (const AnswerForms &forms : answers) {
-            for (std::string_view form : forms)
-                key.digests[key.count++] = answerDigest(salt, form);
-        }
+        for (std::string_view form : forms)
+            detail::addAccepted(key, form);
         return next;
     }
 

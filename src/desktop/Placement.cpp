@@ -1,5 +1,7 @@
 #include "Placement.h"
 
+#include "Platform.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -33,8 +35,7 @@ QRect fitFrame(const QRect &wanted, const QRect &available, Larger larger)
 
 QMargins frameMargins(const QWidget *window)
 {
-    const QWindow *handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    return platform::frameMargins(window);
 }
 
 QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger larger)
@@ -49,7 +50,7 @@ QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger lar
                                 : QRect(position, outer);
     const QSize client = fitted.size().shrunkBy(frame);
     window->setFixedSize(client);
-    window->move(fitted.topLeft());
+    platform::moveFrameTo(window, fitted.topLeft(), frame);
     return client;
 }
 

@@ -15,20 +15,31 @@ int ScorePartOne(const content::VariantContent &variant, const PartOneAnswers &a
     return points;
 }
 
-// Texts are compared by their digests only. An empty text, the capital prompt,
-// a text with a NUL or one that is not UTF-8 earns nothing because no accepted
-// text is one of those; the item-bank test holds the bank to that.
+// Texts are compared by the digests of their one form only. An empty text,
+// the capital prompt or a text with a NUL earns nothing because no accepted
+// answer is one of those (the item-bank test holds the bank to that); a text
+// that is not UTF-8 has no one form and earns nothing.
+bool AcceptsWritten(const content::WrittenItem &item, std::string_view text)
+{
+    return item.acceptedForms.accepts(text);
+}
+
+bool AcceptsCapital(const content::CapitalMatch &row, std::string_view text)
+{
+    return row.acceptedCapital.accepts(text);
+}
+
 int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers)
 {
     int points = 0;
     for (std::size_t row = 0; row < content::kCapitalRowCount; ++row) {
-        if (variant.capitalMatches[row].acceptedCapital.accepts(answers.capitals[row]))
+        if (AcceptsCapital(variant.capitalMatches[row], answers.capitals[row]))
             points += kCapitalPoints;
     }
 
     const auto items = content::writtenItems(variant);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i]->acceptedForms.accepts(answers.written[i]))
+        if (AcceptsWritten(*items[i], answers.written[i]))
             points += kWrittenItemPoints;
     }
     return points;
@@ -46,10 +57,10 @@ PartTwoMarks MarkPartTwo(const content::VariantContent &variant, const PartTwoAn
 {
     PartTwoMarks marks{};
     for (std::size_t row = 0; row < content::kCapitalRowCount; ++row)
-        marks[row] = variant.capitalMatches[row].acceptedCapital.accepts(answers.capitals[row]);
+        marks[row] = AcceptsCapital(variant.capitalMatches[row], answers.capitals[row]);
     const auto items = content::writtenItems(variant);
     for (std::size_t i = 0; i < items.size(); ++i)
-        marks[content::kCapitalRowCount + i] = items[i]->acceptedForms.accepts(answers.written[i]);
+        marks[content::kCapitalRowCount + i] = AcceptsWritten(*items[i], answers.written[i]);
     return marks;
 }
 

@@ -28,8 +28,16 @@ struct ResultText {
 // One point per question whose chosen position is the keyed one. Returns 0..kMaxPartOnePoints.
 int ScorePartOne(const content::VariantContent &variant, const PartOneAnswers &answers);
 
-// One point per capital row and two per written item whose text equals an
-// accepted text exactly, byte for byte. Returns 0..kMaxPartTwoPoints.
+// Whether a text (UTF-8) earns a written item or a capital row: brought to
+// its one form (content/AnswerText.h), it is one of the accepted answers. The
+// form is forgiven (white space, case, ё, dashes, Latin look-alike letters, a
+// final full stop, and on a country-and-capital item how the two names are
+// joined and in which order), never a letter of the answer itself.
+bool AcceptsWritten(const content::WrittenItem &item, std::string_view text);
+bool AcceptsCapital(const content::CapitalMatch &row, std::string_view text);
+
+// One point per capital row and two per written item that accepts its text.
+// Returns 0..kMaxPartTwoPoints.
 int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers);
 
 // Right or wrong for each item, in the order of the answers: the fifteen

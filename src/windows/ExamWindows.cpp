@@ -6,6 +6,7 @@
 #include "Scoring.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
+#include "Platform.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -150,6 +151,7 @@ void ExamWindows::showWindow(AttemptState window)
 {
     QWidget *widget = widgetFor(window);
     m_keyGuard.windowReplaced();
+    platform::showInTaskbar(widget);
     widget->show();
     widget->raise();
     widget->activateWindow();

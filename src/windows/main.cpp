@@ -4,6 +4,7 @@
 #include "JournalSettings.h"
 #include "JournalSpool.h"
 #include "Look.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    platform::prepareApplication();
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);

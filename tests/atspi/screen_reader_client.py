@@ -49,7 +49,7 @@ PLANS = {
     2: dict(wrong_choice=[0, 7, 14], unanswered=[], capital_typed={1: "Осло"}, capital_untouched=[],
             written_wrong={}, written_empty=[5], grade="Ваша оценка 4", points="(35 баллов)"),
     3: dict(wrong_choice=[], unanswered=[2, 4, 6, 8, 10], capital_typed={}, capital_untouched=[0, 3],
-            written_wrong={0: "Самоопределениe"}, written_empty=[10],
+            written_wrong={0: "Самоопределени"}, written_empty=[10],
             grade="Ваша оценка 3", points="(30 баллов)"),
 }
 

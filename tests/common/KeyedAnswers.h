@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 
@@ -19,6 +20,21 @@ inline constexpr int kStartForm = 1;
 inline constexpr int kFormCount = 7;
 inline constexpr int partOneForm(int variant) { return 2 * variant; }
 inline constexpr int partTwoForm(int variant) { return 2 * variant + 1; }
+
+// What a capital box shows until the student chooses or types something.
+inline constexpr const char *kCapitalPrompt = "Выберите из списка";
+inline QString capitalPrompt()
+{
+    return QString::fromUtf8(kCapitalPrompt);
+}
+
+// The written items by their numbers on the page, in answer order.
+inline constexpr std::array<const char *, 11> kWrittenItemNames = {
+    "2.1", "2.2", "2.3", "3.1", "3.2", "3.3", "3.4", "4.1", "4.2", "4.3", "4.4"};
+
+// Each item's list in the sheet begins with the handed-down answer in this
+// many forms; its synonyms follow.
+inline constexpr int kHandedDownForms = 3;
 
 // The written items' fields are Edit5 ... Edit15, in answer order.
 inline constexpr int kFirstEditNumber = 5;
@@ -32,8 +48,8 @@ inline const answersheet::Variant &sheet(int variant)
     return answersheet::variant(variant);
 }
 
-// The number of accepted forms of a written item, and one of them (0-based,
-// in the sheet's order).
+// The number of answers the sheet lists for a written item (its handed-down
+// forms and its synonyms), and one of them (0-based, in the sheet's order).
 inline int formCount(int variant, int item)
 {
     return int(std::size(sheet(variant).written[std::size_t(item)]));
@@ -60,7 +76,8 @@ inline logic::PartOneAnswers partOne(int variant, int right = int(content::kQues
 }
 
 // The first `capitals` rows and `written` items at their key (each item in
-// the given form, or its first where it has fewer), the rest empty.
+// the given answer of the sheet, or its first where it has fewer), the rest
+// empty.
 inline logic::PartTwoAnswers partTwo(int variant, int form = 0,
                                      int capitals = int(content::kCapitalRowCount),
                                      int written = int(content::kWrittenItemCount))

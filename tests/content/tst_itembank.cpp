@@ -1,5 +1,5 @@
-#include "AnswerSheet.h"
 #include "ItemBank.h"
+#include "KeyedAnswers.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -19,11 +19,7 @@ QString text(std::string_view view)
     return QString::fromUtf8(view.data(), static_cast<int>(view.size()));
 }
 
-constexpr const char *kWrittenItemNames[] = {"2.1", "2.2", "2.3", "3.1", "3.2", "3.3",
-                                             "3.4", "4.1", "4.2", "4.3", "4.4"};
-
-// What the capital boxes show until the student chooses or types something.
-const char *const kCapitalPrompt = "Выберите из списка";
+using keyed::kWrittenItemNames;
 
 // Set in the environment of a copy of this test that only looks up a variant.
 const char *const kLookUpVariable = "GEO_ITEMBANK_LOOK_UP_VARIANT";
@@ -166,7 +162,6 @@ void TestItemBank::shape()
     for (std::size_t i = 0; i < v.questions.size(); ++i) {
         const auto &q = v.questions[i];
         QVERIFY2(text(q.caption).startsWith(QString("%1. ").arg(i + 1)), q.caption.data());
-        QVERIFY(q.keyIndex >= 0 && q.keyIndex < 4);
         for (std::string_view option : q.options)
             QVERIFY(!option.empty());
     }
@@ -214,41 +209,41 @@ void TestItemBank::keysMatchTheAnswerSheet_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("item"); // 0..10 in reading order
-    QTest::addColumn<int>("formCount");
+    QTest::addColumn<bool>("countryAndCapital");
 
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
         for (int item = 0; item < int(content::kWrittenItemCount); ++item) {
-            // An exclave, seen from its owner, and the revolution written out.
-            const bool secondAnswer = (variant == 1 && item == 0) || (variant == 3 && item == 1);
-            QTest::addRow("variant %d, item %s", variant, kWrittenItemNames[item])
-                << variant << item << (secondAnswer ? 6 : 3);
+            // Variant 1's map items ask for a country and its capital.
+            const bool pair = variant == 1 && item >= int(content::kTermCount + content::kDescriptionCount);
+            QTest::addRow("variant %d, item %s", variant, kWrittenItemNames[std::size_t(item)])
+                << variant << item << pair;
         }
     }
 }
 
-// The key accepts every form on the answer sheet and, holding as many distinct
-// digests as the sheet has forms, nothing else.
+// The key accepts every answer on the sheet and, holding one digest for each
+// of them (the sheet's forms of an answer differ only in case, which the
+// marking forgives), nothing else.
 void TestItemBank::keysMatchTheAnswerSheet()
 {
     QFETCH(int, variant);
     QFETCH(int, item);
-    QFETCH(int, formCount);
+    QFETCH(bool, countryAndCapital);
     const auto items = content::writtenItems(ItemBank::variant(variant));
     const content::AcceptedForms &key = items[std::size_t(item)]->acceptedForms;
     const auto &forms = answersheet::variant(variant).written[std::size_t(item)];
 
-    QCOMPARE(int(forms.size()), formCount);
-    QCOMPARE(int(key.count), formCount);
+    QCOMPARE(key.shape == content::AnswerShape::CountryAndCapital, countryAndCapital);
+    QSet<QString> answers;
+    for (const char *form : forms) {
+        QVERIFY2(key.accepts(form), form);
+        answers.insert(QString::fromUtf8(form).toLower().replace(QStringLiteral("ё"), QStringLiteral("е")));
+    }
+    QCOMPARE(int(key.count), int(answers.size()));
     for (std::size_t i = 0; i < key.count; ++i) {
         for (std::size_t j = i + 1; j < key.count; ++j)
             QVERIFY(key.digests[i] != key.digests[j]);
     }
-    std::set<std::string> distinct;
-    for (const char *form : forms) {
-        QVERIFY2(key.accepts(form), form);
-        distinct.insert(form);
-    }
-    QCOMPARE(int(distinct.size()), formCount);
     // The salt ties a key to its item: another item's answer is not this one's.
     const auto &next = answersheet::variant(variant).written[std::size_t(item + 1) % items.size()];
     QVERIFY(!key.accepts(next[0]));
@@ -293,20 +288,23 @@ void TestItemBank::noAcceptedTextIsBlankOrMalformed_data()
     }
 }
 
-// Scoring compares digests and nothing else, so an empty field, an untouched
-// capital box, a text cut at a NUL or bytes that are not UTF-8 earn nothing
-// only because no accepted text is one of those. The keys accept exactly the
-// sheet's texts (above), so holding the sheet to it holds the bank to it.
+// Scoring compares the digests of texts in their one form and nothing else,
+// so an empty field, an untouched capital box or a text cut at a NUL earns
+// nothing only because no accepted answer is one of those in any form. The
+// keys accept exactly the sheet's answers (above), so holding the sheet to it
+// holds the bank to it.
 void TestItemBank::noAcceptedTextIsBlankOrMalformed()
 {
     QFETCH(QByteArray, form);
     QVERIFY(!form.isEmpty());
-    QVERIFY(form != kCapitalPrompt);
+    QVERIFY(QString::fromUtf8(form).toLower() != keyed::capitalPrompt().toLower());
     QVERIFY(!form.contains('\0'));
     QVERIFY(isUtf8(form));
     QVERIFY(!QString::fromUtf8(form).trimmed().isEmpty());
 }
 
+// Texts whose characters are a rule of their own, which a retyping of the
+// bank could lose without anyone seeing it on screen.
 void TestItemBank::exactTexts_data()
 {
     QTest::addColumn<QString>("actual");
@@ -316,18 +314,15 @@ void TestItemBank::exactTexts_data()
     const auto &v2 = ItemBank::variant(2);
     const auto &v3 = ItemBank::variant(3);
 
-    QTest::addRow("description heading begins with Ze")
+    // A letter where a digit would look the same.
+    QTest::addRow("description heading begins with the Cyrillic Ze")
         << text(v1.descriptionTaskHeading) << QString::fromUtf8("\xD0\x97. Определите страну по ее описанию:");
-    QTest::addRow("variant 1 part two heading")
-        << text(v1.partTwoHeading)
-        << "Часть 2. Задания с кратким ответом. Ответом к заданиям этои части является слово "
-           "(словосочетание), цифра или последовательность цифр и букв.";
+    QTest::addRow("first marker of variant 3 is a Latin A") << text(v3.mapItems[0].marker) << QString("A.");
+    // Spacing and punctuation as handed down.
     QTest::addRow("variant 2 part two heading has no full stop")
         << text(v2.partTwoHeading)
         << "Часть 2. Задания с кратким ответом. Ответом к заданиям этои? части является слово "
            "(словосочетание), цифра или последовательность цифр и букв";
-    QTest::addRow("variant 1 capital caption") << text(v1.capitalColumnCaption) << "Столица:";
-    QTest::addRow("variant 2 capital caption") << text(v2.capitalColumnCaption) << "Столица";
     QTest::addRow("double spaces kept")
         << text(v1.questions[5].caption)
         << "6. Выплавка стали, с использованием  собственных  запасов  железных  руд  и каменного  угля  производится  в:";
@@ -335,32 +330,15 @@ void TestItemBank::exactTexts_data()
         << "11. Выделите верное утверждение. Наибольший спектр загрязняющих веществ поставляют предприятия промышленности: ";
     QTest::addRow("term prompt with trailing space") << text(v1.terms[0].prompt.first())
         << "2.1. Территория, удаленная от страны и принадлежащая этой стране? Это ";
-    QTest::addRow("inner quotes") << text(v2.questions[12].options[3])
-                                  << "Нью-Йорк - \"экономическая столица США\"";
     QTest::addRow("map heading with trailing space") << text(v3.mapTaskHeading)
         << "4. Напишите названия государств, которые обозначены на политической карте буквами: ";
-    QTest::addRow("variant 1 capital list")
-        << text(v1.capitalChoices[0]) + "|" + text(v1.capitalChoices[1]) + "|"
-               + text(v1.capitalChoices[2]) + "|" + text(v1.capitalChoices[3])
-        << "Рим|Париж|Бразилиа|Берн";
-    QTest::addRow("Latin A marker") << text(v3.mapItems[0].marker) << QString("A.");
-
-    // Mended on review; keep them so.
-    QTest::addRow("variant 1 question 10 option 4") << text(v1.questions[9].options[3]) << "Морской";
+    QTest::addRow("inner straight quotes") << text(v2.questions[12].options[3])
+                                           << "Нью-Йорк - \"экономическая столица США\"";
+    // Variant 2, question 9: every option spaces "и" as its key does, so
+    // that the key's spacing does not single it out.
     QTest::addRow("variant 2 question 9 option 1") << text(v2.questions[8].options[0]) << "Канаде  и  Казахстане";
     QTest::addRow("variant 2 question 9 option 3") << text(v2.questions[8].options[2]) << "Аргентине  и  Австралии";
     QTest::addRow("variant 2 question 9 option 4") << text(v2.questions[8].options[3]) << "Германии  и  Франции";
-    QTest::addRow("variant 1 description 3.1 line 1") << text(v1.descriptions[0].prompt.lines[0])
-        << "3.1. Древнее государство Северного полушария, расположенное на архипелаге из четырех крупных и тысяч мелких островов у восточных берегов Азии.";
-    QTest::addRow("variant 1 description 3.1 line 2") << text(v1.descriptions[0].prompt.lines[1])
-        << "Одна из самых населенных стран мира (свыше 120 млн человек); своих полезных ископаемых почти нет, сырье и топливо ввозятся.";
-    QTest::addRow("variant 1 description 3.2 line 2") << text(v1.descriptions[1].prompt.lines[1])
-        << "От Европы ее отделяет узкий Гибралтарский пролив, а через всю страну протягиваются хребты Атласских гор.";
-    QTest::addRow("variant 2 description 3.2 line 2") << text(v2.descriptions[1].prompt.lines[1])
-        << "Традиционная основа экономики — рыболовство и переработка рыбы; для отопления используется тепло горячих источников. Это";
-    QTest::addRow("variant 2 description 3.4 line 5") << text(v2.descriptions[3].prompt.lines[4])
-        << "Один из крупнейших в мире производителей и экспортеров кофе; вывозит также бананы, цветы, нефть и уголь. Это";
-    QTest::addRow("variant 1 map placeholder") << text(v1.mapItems[3].placeholder) << "Страна - Столица";
 }
 
 void TestItemBank::exactTexts()

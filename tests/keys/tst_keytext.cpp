@@ -5,8 +5,8 @@
 // a capital row, an option of part one, a capital in the list), in which case
 // the row is skipped with the text that shows it.
 
-#include "AnswerSheet.h"
 #include "ItemBank.h"
+#include "KeyedAnswers.h"
 
 #include <QFile>
 #include <QtTest>
@@ -19,8 +19,7 @@ using content::VariantContent;
 
 namespace {
 
-constexpr const char *kWrittenItemNames[] = {"2.1", "2.2", "2.3", "3.1", "3.2", "3.3",
-                                             "3.4", "4.1", "4.2", "4.3", "4.4"};
+using keyed::kWrittenItemNames;
 
 // Every text of a variant that the windows show or give a screen reader.
 std::vector<std::string_view> shownTexts(const VariantContent &v)

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace logic;
 
 class TestScoring : public QObject {
@@ -16,8 +18,8 @@ private slots:
     void fullMarks();
     void partOne_data();
     void partOne();
-    void exactMatching_data();
-    void exactMatching();
+    void marking_data();
+    void marking();
 };
 
 void TestScoring::grades_data()
@@ -48,13 +50,20 @@ void TestScoring::grades()
     QCOMPARE(QString::fromStdString(texts.grade), QString("Ваша оценка %1").arg(grade));
 }
 
+static_assert(kMaxPartOnePoints == 15 && kMaxPartTwoPoints == 26 && kMaxTotal == 41);
+
+// Every answer the sheet lists for an item, its handed-down forms and its
+// synonyms, on every item at once (an item with fewer gives its first).
 void TestScoring::fullMarks_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("form");
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
-        for (int form = 0; form < 3; ++form)
-            QTest::addRow("variant %d, form %d", variant, form + 1) << variant << form;
+        int most = 0;
+        for (int item = 0; item < int(content::kWrittenItemCount); ++item)
+            most = std::max(most, keyed::formCount(variant, item));
+        for (int form = 0; form < most; ++form)
+            QTest::addRow("variant %d, answer %d", variant, form + 1) << variant << form;
     }
 }
 
@@ -65,7 +74,6 @@ void TestScoring::fullMarks()
     const auto &content = content::ItemBank::variant(variant);
     QCOMPARE(ScorePartOne(content, keyed::partOne(variant)), 15);
     QCOMPARE(ScorePartTwo(content, keyed::partTwo(variant, form)), 26);
-    QCOMPARE(kMaxPartTwoPoints, 26);
     // Nothing answered earns nothing.
     QCOMPARE(ScorePartOne(content, PartOneAnswers{}), 0);
     QCOMPARE(ScorePartTwo(content, PartTwoAnswers{}), 0);
@@ -103,65 +111,223 @@ void TestScoring::partOne()
     QCOMPARE(ScorePartOne(content::ItemBank::variant(variant), answers), points);
 }
 
-void TestScoring::exactMatching_data()
+namespace {
+
+// A row of the marking table: the text typed into a capital box (row 1..4)
+// or a written item's field (0..10 in answer order), and what it earns.
+void capitalRow(const QString &name, int variant, int row, const QByteArray &text, int points)
+{
+    QTest::addRow("%s", qPrintable(name)) << variant << row << 0 << text << points;
+}
+
+void writtenRow(const QString &name, int variant, int item, const QByteArray &text, int points)
+{
+    QTest::addRow("%s", qPrintable(name)) << variant << 0 << item << text << points;
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QString codePoint(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+QString hex(char32_t c)
+{
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The written items in answer order.
+constexpr int kTerm1 = 0, kTerm2 = 1, kTerm3 = 2;
+constexpr int kDescription1 = 3, kDescription2 = 4, kDescription3 = 5, kDescription4 = 6;
+constexpr int kMap1 = 7, kMap2 = 8, kMap3 = 9, kMap4 = 10;
+
+} // namespace
+
+// Typed text -> points, through the scoring core, a row a case, grouped by
+// the rule it shows. Form is forgiven, knowledge is not.
+void TestScoring::marking_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("capitalRow");  // 1..4, or 0 for a written item
-    QTest::addColumn<int>("writtenItem"); // 0..10 in reading order
+    QTest::addColumn<int>("writtenItem"); // 0..10 in answer order
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("points");
 
-    auto capital = [](const char *name, int variant, int row, const char *text, int points) {
-        QTest::addRow("%s", name) << variant << row << 0 << QByteArray(text) << points;
-    };
-    auto written = [](const char *name, int variant, int item, QByteArray text, int points) {
-        QTest::addRow("%s", name) << variant << 0 << item << text << points;
-    };
+    // Spaces: none at either end; an inner run of any white space is one space.
+    writtenRow("spaces: as handed down", 1, kDescription1, "Япония", 2);
+    writtenRow("spaces: trailing", 1, kDescription1, "Япония ", 2);
+    writtenRow("spaces: leading", 1, kDescription1, " Япония", 2);
+    writtenRow("spaces: tab before, no-break space after", 1, kDescription1, "\tЯпония\xC2\xA0", 2);
+    writtenRow("spaces: doubled inner", 1, kTerm2, "Территория  государства", 2);
+    writtenRow("spaces: a run of mixed ones inside", 1, kTerm2, "Территория \t\xC2\xA0 государства", 2);
+    capitalRow("spaces: capital with trailing space", 2, 4, "Вашингтон ", 1);
+    // The Unicode White_Space characters, each alone inside and at both ends.
+    const char32_t whiteSpace[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680,
+                                   0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
+                                   0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    for (char32_t c : whiteSpace) {
+        const QString space = codePoint(c);
+        writtenRow(QStringLiteral("spaces: %1 inside and around").arg(hex(c)), 1, kTerm2,
+                   utf8(space + QStringLiteral("Территория") + space + QStringLiteral("государства") + space), 2);
+    }
+    writtenRow("spaces: missing where the answer has one", 1, kTerm2, "Территориягосударства", 0);
+    writtenRow("spaces: a zero-width space is no space", 1, kTerm2, "Территория\xE2\x80\x8Bгосударства", 0);
+    writtenRow("spaces: nothing but spaces", 1, kDescription1, " \t ", 0);
 
-    capital("capital chosen", 1, 1, "Париж", 1);
-    capital("capital of another row", 1, 1, "Берн", 0);
-    capital("capital prompt", 1, 1, "Выберите из списка", 0);
-    capital("capital empty", 1, 2, "", 0);
-    capital("capital typed lower case", 1, 4, "бразилиа", 0);
-    capital("capital with trailing space", 2, 4, "Вашингтон ", 0);
+    // Case: none, in the answer fields and the capital boxes alike.
+    capitalRow("case: capital typed lower case", 1, 1, "париж", 1);
+    capitalRow("case: capital typed upper case", 1, 4, "БРАЗИЛИА", 1);
+    capitalRow("case: capital in mixed case", 3, 1, "мЕХИКО", 1);
+    writtenRow("case: lower", 1, kDescription1, "япония", 2);
+    writtenRow("case: mixed", 1, kDescription1, "яПОНИЯ", 2);
+    writtenRow("case: Saudi arabia", 2, kMap1, "Саудовская аравия", 2);
+    writtenRow("case: nTR", 3, kTerm2, "нТР", 2);
+    writtenRow("case: revolution with capitalised words", 3, kTerm2, "Научно-Техническая Революция", 2);
 
-    written("Japan", 1, 3, "Япония", 2);
-    written("Japan lower", 1, 3, "япония", 2);
-    written("Japan upper", 1, 3, "ЯПОНИЯ", 2);
-    written("Japan leading space", 1, 3, " Япония", 0);
-    written("Japan trailing space", 1, 3, "Япония ", 0);
-    written("Japan mixed case", 1, 3, "яПОНИЯ", 0);
-    written("Japan with a NUL", 1, 3, QByteArray("Япония\0", 13), 0);
-    written("Japan on another item", 1, 4, "Япония", 0);
-    written("bare hyphen", 1, 7, "Дания-Копенгаген", 0);
-    written("spaced hyphen", 1, 7, "Дания - Копенгаген", 2);
-    written("en dash", 1, 7, "Дания \xE2\x80\x93 Копенгаген", 0);
-    written("doubled inner space", 1, 1, "Территория  государства", 0);
-    written("yo for ye", 1, 2, "Ресурсообёспеченность", 0);
-    written("Ntr capitalised", 3, 1, "Нтр", 2);
-    written("Ntr upper", 3, 1, "НТР", 2);
-    written("nTR refused", 3, 1, "нТР", 0);
-    written("Saudi Arabia", 2, 7, "Саудовская Аравия", 2);
-    written("Saudi arabia refused", 2, 7, "Саудовская аравия", 0);
-    written("Sweden on variant 3", 3, 5, "Швеция", 2);
-    written("Switzerland on variant 3", 3, 5, "Швейцария", 0);
-    written("Switzerland on variant 2", 2, 5, "Швейцария", 2);
-    written("not UTF-8", 1, 3, QByteArray("\xDF\xEF\xEE\xED\xE8\xFF"), 0); // Japan in cp1251
-    written("self-determination lower", 3, 0, "самоопределение", 2);
-    written("enclave", 1, 0, "Анклав", 2);
-    written("exclave", 1, 0, "Эксклав", 2);
-    written("exclave lower", 1, 0, "эксклав", 2);
-    written("exclave upper", 1, 0, "ЭКСКЛАВ", 2);
-    written("exclave mixed case", 1, 0, "ЭКСклав", 0);
-    written("exclave on variant 2", 2, 0, "Эксклав", 0);
-    written("revolution written out", 3, 1, "Научно-техническая революция", 2);
-    written("revolution lower", 3, 1, "научно-техническая революция", 2);
-    written("revolution upper", 3, 1, "НАУЧНО-ТЕХНИЧЕСКАЯ РЕВОЛЮЦИЯ", 2);
-    written("revolution with capitalised words", 3, 1, "Научно-Техническая Революция", 0);
-    written("revolution without the hyphen", 3, 1, "Научно техническая революция", 0);
+    // ё is е.
+    writtenRow("yo: for ye", 1, kTerm3, "Ресурсообёспеченность", 2);
+    writtenRow("yo: capital Ё for Е", 1, kTerm3, "РЕСУРСООБЁСПЕЧЕННОСТЬ", 2);
+    writtenRow("yo: synonym with ё as the bank writes it", 3, kDescription2, "Соединённое Королевство", 2);
+    writtenRow("yo: synonym with е", 3, kDescription2, "Соединенное Королевство", 2);
+
+    // Dashes: every one is a hyphen, and spaces around it do not matter.
+    writtenRow("dashes: bare hyphen", 1, kMap1, "Дания-Копенгаген", 2);
+    writtenRow("dashes: spaced hyphen", 1, kMap1, "Дания - Копенгаген", 2);
+    writtenRow("dashes: spaced em dash", 1, kMap1, "Дания — Копенгаген", 2);
+    writtenRow("dashes: en dash in a term", 3, kTerm2, "Научно–техническая революция", 2);
+    writtenRow("dashes: spaced hyphen in a term", 3, kTerm2, "Научно - техническая революция", 2);
+    const char32_t dashes[] = {U'-', 0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015, 0x2212};
+    for (char32_t c : dashes) {
+        writtenRow(QStringLiteral("dashes: %1 between country and capital").arg(hex(c)), 1, kMap2,
+                   utf8(QStringLiteral("Норвегия") + codePoint(c) + QStringLiteral("Осло")), 2);
+        writtenRow(QStringLiteral("dashes: %1 spaced in a term").arg(hex(c)), 3, kTerm2,
+                   utf8(QStringLiteral("научно ") + codePoint(c) + QStringLiteral(" техническая революция")), 2);
+    }
+    writtenRow("dashes: a space is no hyphen", 3, kTerm2, "Научно техническая революция", 0);
+    writtenRow("dashes: the hyphen left out", 3, kTerm2, "Научнотехническая революция", 0);
+    writtenRow("dashes: doubled", 1, kMap1, "Дания--Копенгаген", 0);
+
+    // Latin letters that look like Cyrillic ones are read as those.
+    writtenRow("look-alikes: HTP", 3, kTerm2, "HTP", 2);
+    capitalRow("look-alikes: Mexико", 3, 1, "Mexико", 1);
+    writtenRow("look-alikes: Япoния", 1, kDescription1, "Япoния", 2);
+    // Each letter, put for its Cyrillic twin in the first answer of the sheet that has it.
+    const QString latin = QStringLiteral("AaBCcEeHKMOoPpTXxy");
+    const QString cyrillic = QStringLiteral("АаВСсЕеНКМОоРрТХху");
+    for (int letter = 0; letter < latin.size(); ++letter) {
+        bool found = false;
+        for (int variant = 1; variant <= content::kVariantCount && !found; ++variant) {
+            for (int item = 0; item < int(content::kWrittenItemCount) && !found; ++item) {
+                for (int form = 0; form < keyed::kHandedDownForms && !found; ++form) {
+                    QString text = keyed::writtenForm(variant, item, form);
+                    if (!text.contains(cyrillic.at(letter)))
+                        continue;
+                    found = true;
+                    text.replace(cyrillic.at(letter), latin.at(letter));
+                    writtenRow(QStringLiteral("look-alikes: Latin %1 in %2").arg(latin.at(letter)).arg(text),
+                               variant, item, utf8(text), 2);
+                }
+            }
+        }
+        QVERIFY2(found, qPrintable(QString(cyrillic.at(letter))));
+    }
+    writtenRow("look-alikes: a Latin letter with no Cyrillic twin", 1, kDescription1, "Япоnия", 0);
+
+    // One final full stop does not matter.
+    writtenRow("full stop: Португалия.", 3, kDescription4, "Португалия.", 2);
+    writtenRow("full stop: Анклав.", 1, kTerm1, "Анклав.", 2);
+    writtenRow("full stop: after a space", 1, kTerm1, "Анклав .", 2);
+    writtenRow("full stop: then a space", 1, kTerm1, "Анклав. ", 2);
+    capitalRow("full stop: after a capital", 1, 1, "Париж.", 1);
+    writtenRow("full stop: after a country and capital", 1, kMap1, "Дания - Копенгаген.", 2);
+    writtenRow("full stop: two", 1, kTerm1, "Анклав..", 0);
+    writtenRow("full stop: inside the word", 1, kTerm1, "Анк.лав", 0);
+    writtenRow("full stop: alone", 1, kTerm1, ".", 0);
+
+    // Country and capital: joined by a dash, a comma or a colon, or the
+    // capital in brackets, in either order; all or nothing.
+    writtenRow("pair: comma", 1, kMap4, "Финляндия, Хельсинки", 2);
+    writtenRow("pair: comma without a space", 1, kMap3, "Швеция,Стокгольм", 2);
+    writtenRow("pair: colon", 1, kMap3, "Швеция: Стокгольм", 2);
+    writtenRow("pair: capital in brackets", 1, kMap1, "Дания (Копенгаген)", 2);
+    writtenRow("pair: brackets without a space", 1, kMap1, "Дания(Копенгаген)", 2);
+    writtenRow("pair: country in brackets", 1, kMap1, "Копенгаген (Дания)", 2);
+    writtenRow("pair: capital first", 1, kMap2, "Осло - Норвегия", 2);
+    writtenRow("pair: capital first, comma", 1, kMap4, "Хельсинки, Финляндия", 2);
+    writtenRow("pair: lower case, en dash, full stop", 1, kMap3, "швеция – стокгольм.", 2);
+    writtenRow("pair: the country alone", 1, kMap1, "Дания", 0);
+    writtenRow("pair: the capital alone", 1, kMap1, "Копенгаген", 0);
+    writtenRow("pair: the country and a dash", 1, kMap1, "Дания -", 0);
+    writtenRow("pair: a wrong capital", 1, kMap1, "Дания - Осло", 0);
+    writtenRow("pair: another mark's answer", 1, kMap1, "Норвегия - Осло", 0);
+    writtenRow("pair: the country twice", 1, kMap1, "Дания - Дания", 0);
+    writtenRow("pair: a third name", 1, kMap1, "Дания - Копенгаген - Осло", 0);
+    writtenRow("pair: the hint in the empty field", 1, kMap1, "Страна - Столица", 0);
+    writtenRow("pair: a misspelt capital", 1, kMap1, "Дания - Копенгагин", 0);
+
+    // Second right answers, beside the handed-down ones.
+    const struct {
+        int variant;
+        int item;
+        const char *text;
+    } synonyms[] = {
+        {1, kTerm1, "Эксклав"},
+        {1, kTerm2, "Государственная территория"},
+        {1, kTerm3, "Обеспеченность ресурсами"},
+        {1, kTerm3, "Обеспеченность природными ресурсами"},
+        {1, kTerm3, "Ресурсная обеспеченность"},
+        {2, kTerm1, "Экономическая интеграция"},
+        {2, kTerm1, "Международная интеграция"},
+        {2, kTerm2, "Унитарное"},
+        {2, kTerm2, "Унитарное устройство"},
+        {2, kTerm2, "Унитарное государственное устройство"},
+        {2, kTerm3, "Миграция населения"},
+        {2, kMap3, "Бирма"},
+        {2, kMap3, "Мьянма (Бирма)"},
+        {2, kMap3, "Бирма (Мьянма)"},
+        {3, kTerm1, "Право на самоопределение"},
+        {3, kTerm1, "Право наций на самоопределение"},
+        {3, kTerm1, "Право народов на самоопределение"},
+        {3, kTerm2, "Научно-техническая революция"},
+        {3, kTerm3, "Всемирное хозяйство"},
+        {3, kTerm3, "Мировая экономика"},
+        {3, kDescription2, "Соединённое Королевство Великобритании и Северной Ирландии"},
+    };
+    for (const auto &synonym : synonyms) {
+        writtenRow(QStringLiteral("synonym: %1 (variant %2)").arg(QString::fromUtf8(synonym.text)).arg(synonym.variant),
+                   synonym.variant, synonym.item, synonym.text, 2);
+    }
+    writtenRow("synonym: in upper case", 2, kMap3, "БИРМА", 2);
+    writtenRow("synonym: on another item", 1, kTerm2, "Обеспеченность ресурсами", 0);
+    writtenRow("synonym: exclave on variant 2", 2, kTerm1, "Эксклав", 0);
+    writtenRow("synonym: handed-down answer still right", 2, kTerm2, "Унитарное государство", 2);
+
+    // Knowledge is not forgiven: spelling, another answer, half an answer.
+    writtenRow("refused: a letter too many", 1, kDescription1, "Японияя", 0);
+    writtenRow("refused: a letter missing", 3, kDescription3, "Швеци", 0);
+    writtenRow("refused: England for the United Kingdom", 3, kDescription2, "Англия", 0);
+    writtenRow("refused: Switzerland on variant 3", 3, kDescription3, "Швейцария", 0);
+    writtenRow("refused: emigration for migration", 2, kTerm3, "Эмиграция", 0);
+    writtenRow("refused: two countries", 1, kDescription1, "Япония Китай", 0);
+    writtenRow("refused: a word of the answer missing", 1, kTerm2, "Территория", 0);
+    writtenRow("refused: Japan on another item", 1, kDescription2, "Япония", 0);
+    writtenRow("refused: Japan with a NUL", 1, kDescription1, QByteArray("Япония\0", 13), 0);
+    writtenRow("refused: not UTF-8", 1, kDescription1, QByteArray("\xDF\xEF\xEE\xED\xE8\xFF"), 0); // Japan in cp1251
+    writtenRow("refused: empty", 1, kDescription1, "", 0);
+    capitalRow("refused: a country in a capital box", 1, 4, "Бразилия", 0);
+    capitalRow("refused: the row's own country", 1, 1, "Франция", 0);
+    capitalRow("refused: the capital of another row", 1, 1, "Берн", 0);
+    capitalRow("refused: the capital prompt", 1, 1, keyed::kCapitalPrompt, 0);
+    capitalRow("refused: an empty capital box", 1, 2, "", 0);
+    writtenRow("accepted: Sweden on variant 3", 3, kDescription3, "Швеция", 2);
+    writtenRow("accepted: Switzerland on variant 2", 2, kDescription3, "Швейцария", 2);
 }
 
-void TestScoring::exactMatching()
+void TestScoring::marking()
 {
     QFETCH(int, variant);
     QFETCH(int, capitalRow);
@@ -169,13 +335,17 @@ void TestScoring::exactMatching()
     QFETCH(QByteArray, answer);
     QFETCH(int, points);
 
-    PartTwoAnswers answers;
+    const content::VariantContent &content = content::ItemBank::variant(variant);
     const std::string text(answer.constData(), std::size_t(answer.size()));
-    if (capitalRow > 0)
+    PartTwoAnswers answers;
+    if (capitalRow > 0) {
         answers.capitals[std::size_t(capitalRow - 1)] = text;
-    else
+        QCOMPARE(AcceptsCapital(content.capitalMatches[std::size_t(capitalRow - 1)], text), points > 0);
+    } else {
         answers.written[std::size_t(writtenItem)] = text;
-    QCOMPARE(ScorePartTwo(content::ItemBank::variant(variant), answers), points);
+        QCOMPARE(AcceptsWritten(*content::writtenItems(content)[std::size_t(writtenItem)], text), points > 0);
+    }
+    QCOMPARE(ScorePartTwo(content, answers), points);
 }
 
 QTEST_GUILESS_MAIN(TestScoring)

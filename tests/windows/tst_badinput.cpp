@@ -53,8 +53,8 @@ Q_DECLARE_METATYPE(Entry)
 
 // Bad input into every answer field of every part-two page: what the student
 // puts in is what the page holds (up to the fields' length limit), nothing
-// hangs or grows without bound, and only the exact keyed text earns its
-// points.
+// hangs or grows without bound, and only what the marking rule accepts
+// (worked out by the oracle) earns its points.
 class TestBadInput : public QObject {
     Q_OBJECT
 
@@ -146,8 +146,8 @@ void TestBadInput::millionCharacterPasteStaysSmall()
              qPrintable(QStringLiteral("the pastes took %1 MiB over idle").arg(grown / kMiB)));
 }
 
-// A text that is cut can only equal an accepted text that is as long as the
-// limit; there is none, so cutting never turns a wrong answer into a right one.
+// Every accepted text is shorter than the limit, so a field always holds a
+// whole answer and what the limit cuts off is never part of one.
 void TestBadInput::limitIsLongerThanEveryAcceptedText()
 {
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {

@@ -33,6 +33,8 @@ constexpr double kClosePage = 0.012;            // per question or field
 constexpr double kCloseConfirmed = 0.5;
 constexpr double kFinishEarly = 0.01;           // per question or field
 constexpr double kSkipWhenUnsure = 0.4;
+constexpr double kTypedLoosely = 0.5;           // a right answer in a form the marking forgives
+constexpr double kEachLooseness = 0.35;         // each way of typing it loosely, then
 constexpr int kMaxNoise = 2;                    // edits before the final answer of a field
 constexpr int kMinSessionAttempts = 15;
 constexpr int kMaxSessionAttempts = 45;
@@ -132,6 +134,8 @@ private:
     bool setField(int v, int field, const QString &text);
     QString wrongText(int v, int field);
     QString rightText(int v, int field);
+    QString keyedText(int v, int field);
+    QString typedLoosely(int v, int field, QString text);
 
     // Looks up every window and control by its objectName, once a session.
     bool findControls();
@@ -473,7 +477,8 @@ bool TestRandom::answerPartTwo(int v, double p, bool &abandoned)
     return pressButton(partTwo(v), QStringLiteral("Готово"));
 }
 
-QString TestRandom::rightText(int v, int field)
+// An answer of the sheet, as listed.
+QString TestRandom::keyedText(int v, int field)
 {
     if (field < oracle::kCapitalRows)
         return oracle::capital(v, field);
@@ -481,26 +486,94 @@ QString TestRandom::rightText(int v, int field)
     return oracle::writtenForm(v, item, pick(oracle::formCount(v, item)));
 }
 
+QString TestRandom::rightText(int v, int field)
+{
+    const QString keyed = keyedText(v, field);
+    return chance(kTypedLoosely) ? typedLoosely(v, field, keyed) : keyed;
+}
+
+// The answer as a student who knows it may type it: case, spaces, ё, dashes,
+// Latin look-alikes, a final full stop, and how a country and its capital
+// are joined.
+QString TestRandom::typedLoosely(int v, int field, QString text)
+{
+    // A tab is no key a field takes: it moves the focus.
+    static const QStringList spaces = {QStringLiteral(" "), QStringLiteral("\u00A0"), QStringLiteral("  ")};
+    static const QStringList dashes = {QStringLiteral("-"), QStringLiteral("\u2010"), QStringLiteral("\u2011"),
+                                       QStringLiteral("\u2012"), QStringLiteral("\u2013"), QStringLiteral("\u2014"),
+                                       QStringLiteral("\u2015"), QStringLiteral("\u2212")};
+    static const QString cyrillic = QStringLiteral("АаВСсЕеНКМОоРрТХху");
+    static const QString latin = QStringLiteral("AaBCcEeHKMOoPpTXxy");
+    const auto any = [this](const QStringList &list) { return list.at(pick(int(list.size()))); };
+
+    const int item = field - oracle::kCapitalRows;
+    if (field >= oracle::kCapitalRows && oracle::asksCountryAndCapital(v, item) && chance(kEachLooseness)) {
+        QStringList names = text.split(QStringLiteral(" - "));
+        if (names.size() == 2) {
+            if (chance(0.5))
+                names = QStringList{names[1], names[0]};
+            switch (pick(4)) {
+            case 0:
+                text = names[0] + any(spaces) + any(dashes) + any(spaces) + names[1];
+                break;
+            case 1:
+                text = names[0] + QStringLiteral(", ") + names[1];
+                break;
+            case 2:
+                text = names[0] + QStringLiteral(": ") + names[1];
+                break;
+            default:
+                text = names[0] + QStringLiteral(" (") + names[1] + QStringLiteral(")");
+                break;
+            }
+        }
+    }
+    if (chance(kEachLooseness))
+        text = chance(0.5) ? text.toLower() : text.toUpper();
+    if (chance(kEachLooseness)) {
+        const int at = pick(int(text.size()));
+        text[at] = text.at(at).isUpper() ? text.at(at).toLower() : text.at(at).toUpper();
+    }
+    if (chance(kEachLooseness))
+        text = keyed::yoForYe(text);
+    if (chance(kEachLooseness))
+        text.replace(QLatin1Char('-'), any(dashes));
+    if (chance(kEachLooseness)) {
+        for (int at = 0; at < text.size(); ++at) {
+            const int twin = cyrillic.indexOf(text.at(at));
+            if (twin >= 0 && chance(0.5))
+                text[at] = latin.at(twin);
+        }
+    }
+    if (chance(kEachLooseness))
+        text.replace(QLatin1Char(' '), any(spaces));
+    if (chance(kEachLooseness))
+        text += QLatin1Char('.');
+    if (chance(kEachLooseness))
+        text = any(spaces) + text;
+    if (chance(kEachLooseness))
+        text += any(spaces);
+    return text;
+}
+
 // Near misses, mostly: what a student who almost knows writes.
 QString TestRandom::wrongText(int v, int field)
 {
-    const QString right = rightText(v, field);
-    QStringList misses = {right + QLatin1Char(' '), QLatin1Char(' ') + right, right.chopped(1),
-                          right + QStringLiteral("а"), right.toLower() + QStringLiteral("ь")};
-    if (keyed::yoForYe(right) != right)
-        misses << keyed::yoForYe(right);
+    const QString right = keyedText(v, field);
+    const int middle = int(right.size()) / 2;
+    QStringList misses = {right.chopped(1), right + QStringLiteral("а"), right.toLower() + QStringLiteral("ь"),
+                          right.left(middle) + right.at(middle) + right.mid(middle), right + QStringLiteral("..")};
     if (field < oracle::kCapitalRows) {
-        misses << right.toLower() << oracle::capital(v, (field + 1 + pick(oracle::kCapitalRows - 1)) % oracle::kCapitalRows);
+        misses << oracle::capital(v, (field + 1 + pick(oracle::kCapitalRows - 1)) % oracle::kCapitalRows);
     } else {
         const int item = field - oracle::kCapitalRows;
         misses << oracle::writtenForm(v, (item + 1 + pick(oracle::kWrittenItems - 1)) % oracle::kWrittenItems, 0);
-        QString mixed = right.toLower();
-        mixed[0] = mixed.at(0).toUpper();
-        if (mixed.size() > 1)
-            mixed[mixed.size() - 1] = mixed.at(mixed.size() - 1).toUpper();
-        misses << mixed;
+        // Half of a country and its capital.
+        const QStringList names = right.split(QStringLiteral(" - "));
+        if (oracle::asksCountryAndCapital(v, item) && names.size() == 2)
+            misses << names[0] << names[1] << names[0] + QStringLiteral(" ") + names[1];
     }
-    return misses.at(pick(misses.size()));
+    return misses.at(pick(int(misses.size())));
 }
 
 QString &TestRandom::modelText(int v, int field)

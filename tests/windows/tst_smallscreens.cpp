@@ -2,6 +2,7 @@
 
 #include "ExamPage.h"
 #include "Placement.h"
+#include "Platform.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -66,6 +67,10 @@ void verifySpan(const char *axis, int wantedStart, int wantedLength, int start, 
 class TestSmallScreens : public QObject {
     Q_OBJECT
 
+public:
+    // As the program starts: scaled with the system's scale setting.
+    static void initMain() { platform::prepareApplication(); }
+
 private slots:
     void initTestCase();
     void init();
@@ -86,6 +91,8 @@ void TestSmallScreens::initTestCase()
 {
     quietPlatformNotes();
     look::applyDefaultFont(*qApp);
+    // Qt Test's main sets 96 DPI; the program and its style go by the system's.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
     const QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
     qInfo("screen %s, free area %s", qPrintable(describe(screen->geometry())),
@@ -164,8 +171,9 @@ void TestSmallScreens::windowsLieOnTheScreen()
 
     const bool isPage = formNumber != 1;
     const Designed designed = kDesigned[formNumber - 1];
-    const QRect frame = window->frameGeometry();
+    // The frame as drawn (on Windows 10 Qt's own frame leaves out borders that Wine draws).
     const QMargins margins = placement::frameMargins(window);
+    const QRect frame = window->geometry().marginsAdded(margins);
     const QSize outer = isPage ? designed.size : designed.size.grownBy(margins);
     const QRect wanted(designed.position, outer);
     const QRect free = window->screen()->availableGeometry();

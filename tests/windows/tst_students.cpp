@@ -60,10 +60,7 @@ QList<QLineEdit *> answerLines(int variant)
     return lines;
 }
 
-QString prompt()
-{
-    return QStringLiteral("Выберите из списка");
-}
+using keyed::capitalPrompt;
 
 // The context menu that a right click opens on the widget.
 QMenu *openContextMenu(QWidget *widget)
@@ -106,7 +103,7 @@ void fillPartTwoByKeys(int variant)
     typeInto(fourth, QString::fromUtf8(sheet.capitals[3]));
     while (fourth->isUndoAvailable())
         QTest::keyClick(fourth, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(fourth->text(), prompt());
+    QCOMPARE(fourth->text(), capitalPrompt());
     QVERIFY(fourth->isRedoAvailable());
 
     for (int number = 5; number <= 15; ++number)
@@ -215,7 +212,7 @@ void TestStudents::nothingToUndoForTheNextStudent()
     for (QLineEdit *line : answerLines(variant)) {
         const QString name = line->parentWidget()->objectName() + line->objectName();
         const QString shown = line->text();
-        QVERIFY2(shown.isEmpty() || shown == prompt(), qPrintable(name + ": " + shown));
+        QVERIFY2(shown.isEmpty() || shown == capitalPrompt(), qPrintable(name + ": " + shown));
         QVERIFY2(!line->isUndoAvailable() && !line->isRedoAvailable(), qPrintable(name));
         QVERIFY2(!line->hasSelectedText(), qPrintable(name));
 
@@ -444,7 +441,7 @@ void TestStudents::secondPressOnASwitchingButton()
         break;
     case 3:
         QCOMPARE(focused(), capitalBox(1, 1));
-        QCOMPARE(capitalBox(1, 1)->currentText(), pause ? QStringLiteral(" ") : prompt());
+        QCOMPARE(capitalBox(1, 1)->currentText(), pause ? QStringLiteral(" ") : capitalPrompt());
         break;
     default:
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
@@ -481,7 +478,7 @@ void TestStudents::keyHeldAcrossASwitch()
     QTest::keyRelease(focused(), Qt::Key_Space);
     QTest::qWait(120);
     press(Qt::Key_Space);
-    QCOMPARE(capitalBox(1, 1)->currentText(), prompt());
+    QCOMPARE(capitalBox(1, 1)->currentText(), capitalPrompt());
     QVERIFY(!option(1, 3, 0)->isChecked());
 
     waitPastTheGuard();

@@ -2,6 +2,7 @@
 
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
+#include "Platform.h"
 #include "Unit1.h"
 
 #include <QGroupBox>
@@ -136,7 +137,7 @@ void verifyPagesClean(int variant)
         for (QRadioButton *option : group->findChildren<QRadioButton *>())
             QVERIFY2(!option->isChecked(), qPrintable(option->text()));
     }
-    const QString prompt = QStringLiteral("Выберите из списка");
+    const QString prompt = keyed::capitalPrompt();
     for (int row = 1; row <= 4; ++row) {
         QComboBox *box = capitalBox(variant, row);
         QCOMPARE(box->currentIndex(), -1);
@@ -151,6 +152,10 @@ void verifyPagesClean(int variant)
 
 class TestWindowsOnScreen : public QObject {
     Q_OBJECT
+
+public:
+    // As the program starts: scaled with the system's scale setting.
+    static void initMain() { platform::prepareApplication(); }
 
 private slots:
     void initTestCase();
@@ -192,6 +197,8 @@ void TestWindowsOnScreen::initTestCase()
                              .arg(qEnvironmentVariable("QT_QPA_PLATFORMTHEME"))));
     }
     look::applyDefaultFont(*qApp);
+    // Qt Test's main sets 96 DPI; the program and its style go by the system's.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
 }
 
 void TestWindowsOnScreen::init()
@@ -259,8 +266,8 @@ void TestWindowsOnScreen::fullAttempt_data()
     QTest::addRow("part one only") << 3 << keyedPositions(3) << PartTwoPlan{}
                                    << "Ваша оценка 2 (15 баллов)";
 
-    // Variant 1, one slip of every kind: question 1 at position 1, a wrong
-    // capital, a trailing space, a bare hyphen, mixed case.
+    // Variant 1: question 1 at position 1 and a wrong capital cost a point
+    // each; a trailing space, a bare hyphen and mixed case cost nothing.
     QList<int> v1 = keyedPositions(1);
     v1[0] = 1;
     QStringList v1Texts = keyedTexts(1);
@@ -269,16 +276,17 @@ void TestWindowsOnScreen::fullAttempt_data()
     v1Texts[4] = "мАРОККО";
     QTest::addRow("variant 1, slips") << 1 << v1
         << PartTwoPlan{{"Париж", "Рим", "Рим", "Бразилиа"}, {}, v1Texts}
-        << "Ваша оценка 3 (33 баллов)";
+        << "Ваша оценка 5 (39 баллов)";
 
-    // Variant 3: lower and upper case forms, "Нтр", and Switzerland for Sweden.
+    // Variant 3: lower and upper case forms, "Нтр", a capital typed in lower
+    // case, and Switzerland for Sweden, which earns nothing.
     QStringList v3Texts = {"самоопределение", "Нтр", "МИРОВОЕ ХОЗЯЙСТВО", "Мексика", "великобритания",
                            "Швейцария", "ПОРТУГАЛИЯ", "колумбия", "", "Боливия", "Чили"};
     QList<int> v3 = keyedPositions(3);
     v3[13] = 1;
     QTest::addRow("variant 3, forms") << 3 << v3
         << PartTwoPlan{{"Мехико", "Каир"}, {"", "", "Луанда", "вашингтон"}, v3Texts}
-        << "Ваша оценка 4 (35 баллов)";
+        << "Ваша оценка 4 (36 баллов)";
 }
 
 void TestWindowsOnScreen::fullAttempt()
@@ -332,7 +340,7 @@ void TestWindowsOnScreen::clearingCapitalBoxes()
     // Chosen and typed boxes come back empty; untouched ones keep the prompt.
     QCOMPARE(capitalBox(1, 1)->currentText(), QString());
     QCOMPARE(capitalBox(1, 2)->currentText(), QString());
-    QCOMPARE(capitalBox(1, 3)->currentText(), QStringLiteral("Выберите из списка"));
+    QCOMPARE(capitalBox(1, 3)->currentText(), keyed::capitalPrompt());
     QCOMPARE(capitalBox(1, 1)->count(), 4);
 }
 
@@ -433,7 +441,7 @@ void TestWindowsOnScreen::geometryAndText_data()
     QTest::addRow("default font") << 2 << "RadioGroup3" << "pixelSize" << QVariant(11);
 
     QTest::addRow("capital box") << 3 << "ComboBox4" << "size" << QVariant(QSize(145, 21));
-    QTest::addRow("capital prompt") << 5 << "ComboBox1" << "currentText" << QVariant("Выберите из списка");
+    QTest::addRow("capital prompt") << 5 << "ComboBox1" << "currentText" << QVariant(keyed::capitalPrompt());
     QTest::addRow("answer field") << 7 << "Edit11" << "size" << QVariant(QSize(137, 21));
     QTest::addRow("done") << 7 << "Button1" << "text" << QVariant("Готово");
     QTest::addRow("done size") << 3 << "Button1" << "size" << QVariant(QSize(75, 25));

@@ -25,6 +25,8 @@ private slots:
     void versionStrings();
     void fixedVersion();
     void globeIcon();
+    void manifest_data();
+    void manifest();
     void largeAddressAware();
 
 private:
@@ -51,6 +53,8 @@ void TestProgramFile::versionStrings_data()
     QTest::addRow("product version") << "ProductVersion" << GEO_VERSION;
     QTest::addRow("file version") << "FileVersion" << GEO_VERSION;
     QTest::addRow("file name") << "OriginalFilename" << "geography-test.exe";
+    QTest::addRow("company") << "CompanyName" << "Geography Test Developers";
+    QTest::addRow("copyright") << "LegalCopyright" << "© 2026 Geography Test Developers";
 }
 
 // Russian strings (language 0x0419, Unicode), as Explorer's file properties show them.
@@ -105,6 +109,34 @@ void TestProgramFile::globeIcon()
         DestroyIcon(icon);
     }
     FreeLibrary(program);
+}
+
+void TestProgramFile::manifest_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addRow("runs as whoever starts it") << R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)";
+    QTest::addRow("Windows 7") << "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}";
+    QTest::addRow("Windows 8") << "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}";
+    QTest::addRow("Windows 8.1") << "{1f676c76-80e1-4239-95bb-83d0f6d0da78}";
+    QTest::addRow("Windows 10 and 11") << "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}";
+    // Qt 5.15's own: per monitor (version 1), system-wide where Windows has no more (7).
+    QTest::addRow("DPI aware, per monitor") << ">true/pm</dpiAware>";
+    QTest::addRow("DPI awareness") << ">PerMonitor</dpiAwareness>";
+    QTest::addRow("its version") << QStringLiteral(R"(version="%1.0")").arg(GEO_VERSION);
+}
+
+// The manifest that Windows reads as it starts the program (resource 1 of type RT_MANIFEST).
+void TestProgramFile::manifest()
+{
+    QFETCH(QString, part);
+    HMODULE program = LoadLibraryExW(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    QVERIFY(program);
+    HRSRC resource = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    QVERIFY2(resource, "no manifest");
+    const auto *text = static_cast<const char *>(LockResource(LoadResource(program, resource)));
+    const QString manifest = QString::fromUtf8(text, int(SizeofResource(program, resource)));
+    FreeLibrary(program);
+    QVERIFY2(manifest.contains(part), qPrintable(manifest));
 }
 
 // With 2 GiB of address space a 32-bit program dies at a large paste; the flag gives it 4 GiB on

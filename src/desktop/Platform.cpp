@@ -1,0 +1,118 @@
+#include "Platform.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <dwmapi.h>
+
+#include <cmath>
+#endif
+
+namespace platform {
+
+void prepareApplication()
+{
+#if defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // The scale setting is the windows platform's; another one asked for (the tests' offscreen
+    // platform, which reports 100 DPI) keeps Qt 5's unscaled windows.
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    if (!asked.isEmpty() && !asked.startsWith("windows"))
+        return;
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
+}
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+// A window's handle where it is one of Windows' own: on Qt's windows platform, not on another one
+// (the tests' offscreen platform) whose window ids are no HWNDs.
+HWND windowOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    if (!handle || QGuiApplication::platformName() != QLatin1String("windows"))
+        return nullptr;
+    return reinterpret_cast<HWND>(handle->winId());
+}
+
+// Native pixels as the window's device-independent ones, rounded up: a frame taken a fraction too
+// wide keeps the window on the screen, one taken too narrow would not.
+int toLogical(LONG pixels, qreal ratio)
+{
+    return int(std::ceil(pixels / ratio - 0.01));
+}
+
+} // namespace
+
+void showInTaskbar(QWidget *window)
+{
+    window->winId(); // the native window, made now if it is not yet
+    const HWND hwnd = windowOf(window);
+    if (!hwnd)
+        return;
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    if (!(style & WS_EX_APPWINDOW))
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style | WS_EX_APPWINDOW);
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const HWND hwnd = windowOf(window);
+    if (!hwnd) {
+        const QWindow *handle = window->windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    }
+    RECT outer;
+    RECT client;
+    POINT origin = {0, 0};
+    if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, &origin))
+        return QMargins();
+    RECT drawn = outer;
+    if (FAILED(DwmGetWindowAttribute(hwnd, DWMWA_EXTENDED_FRAME_BOUNDS, &drawn, sizeof drawn))
+        || drawn.right <= drawn.left || drawn.bottom <= drawn.top) {
+        drawn = outer;
+    }
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    return QMargins(toLogical(origin.x - drawn.left, ratio), toLogical(origin.y - drawn.top, ratio),
+                    toLogical(drawn.right - (origin.x + client.right), ratio),
+                    toLogical(drawn.bottom - (origin.y + client.bottom), ratio));
+}
+
+// Qt would put the frame by its own reckoning of Windows 10's invisible borders; the inside is
+// put where the measured frame says.
+void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame)
+{
+    if (!windowOf(window)) {
+        window->move(topLeft);
+        return;
+    }
+    window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+#else
+
+void showInTaskbar(QWidget *)
+{
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &)
+{
+    window->move(topLeft);
+}
+
+#endif
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+
+class QWidget;
+
+// What the test's windows need of the window system beyond what Qt does for them: the one place
+// that holds code for one platform (Windows). Elsewhere each of these does what Qt does.
+namespace platform {
+
+// Called before the application object exists. On Windows the windows scale with the system's
+// scale setting (125 %, 150 %, 200 %), by the exact factor, as Qt 6 does everywhere; Qt 5 would
+// otherwise draw them at 100 % with the style's indicators grown alone.
+void prepareApplication();
+
+// Gives a top-level window, before it shows, a taskbar button and an Alt+Tab entry
+// (WS_EX_APPWINDOW), whatever its frame: Windows gives an unowned tool window neither.
+void showInTaskbar(QWidget *window);
+
+// The frame the system draws around a top-level window, as far as it is known: none before the
+// window exists. On Windows it is measured from the window itself: the window rectangle less the
+// resize borders that Windows 10 and 11 leave invisible (DWM's extended frame bounds), so it holds
+// wherever the borders are drawn in full. Elsewhere it is Qt's frame.
+QMargins frameMargins(const QWidget *window);
+
+// Puts a top-level window with the frame `frame` (from frameMargins) so that its frame's top-left
+// corner is at `topLeft`.
+void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame);
+
+} // namespace platform
