@@ -24,7 +24,7 @@ linux=(g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n)
 # screen-reader tests, Orca with silent speech, and strace for the class
 # journal's process tests.
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
-    qt6ct xdotool x11-xkb-utils shellcheck
+    qt6ct xdotool x11-xkb-utils x11-utils shellcheck
     orca speech-dispatcher espeak-ng openbox strace)
 build=build
 configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -2,7 +2,8 @@
 // them, and writes a picture of each into the folder given as argument: the
 // pages scrolled to the top and to the bottom. With --whole-screen as second
 // argument each picture is of the whole screen, frames and all, as the
-// window system shows it (on Windows, or under Wine's virtual desktop).
+// window system shows it (on Windows, or under Wine's virtual desktop), and
+// each part two once more with the focus Tabbed into its first written field.
 
 #include "Look.h"
 #include "PartOnePage.h"
@@ -74,6 +75,13 @@ int main(int argc, char *argv[])
         shootPage(windows.partOne(variant), QStringLiteral("Form%1").arg(2 * variant));
         press(windows.partOne(variant));
         shootPage(windows.partTwo(variant), QStringLiteral("Form%1").arg(2 * variant + 1));
+        if (g_wholeScreen) {
+            // Tab from the last capital box into the first written field, as a student goes on.
+            QWidget *last = windows.partTwo(variant)->findChild<QWidget *>(QStringLiteral("ComboBox4"));
+            last->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            shoot(windows.partTwo(variant), QStringLiteral("Form%1-first-field").arg(2 * variant + 1));
+        }
         press(windows.partTwo(variant));
     }
     shoot(start, "Form1-result");

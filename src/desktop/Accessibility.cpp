@@ -35,6 +35,43 @@ namespace accessibility {
 
 namespace {
 
+// The start window as a dialog. Its hidden children, the result labels while
+// there is no result, are not shown to a screen reader at all: Qt would list
+// them as labels with no name and no text.
+class StartWindowAccessible : public QAccessibleWidget {
+public:
+    explicit StartWindowAccessible(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Dialog)
+    {
+    }
+
+    int childCount() const override { return int(shownChildren().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList children = shownChildren();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
+                                                     : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(shownChildren().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    QWidgetList shownChildren() const
+    {
+        QWidgetList shown;
+        for (QObject *object : widget()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !child->isHidden())
+                shown << child;
+        }
+        return shown;
+    }
+};
+
 // Qt gives every top-level widget the role of a plain client area, which a
 // screen reader calls a "filler" and reads nothing more of. The start window
 // is a dialog: Orca reads its title and its texts (the instruction, and the
@@ -48,7 +85,7 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
     if (!widget->isWindow())
         return nullptr;
     if (qobject_cast<TForm1 *>(widget))
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
+        return new StartWindowAccessible(widget);
     if (qobject_cast<ExamPage *>(widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
@@ -236,28 +273,6 @@ QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject
     return new PageScrollAreaAccessible(area);
 }
 
-class EnterPresses : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *button = qobject_cast<QPushButton *>(watched);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (!button || !enter || modifiers != Qt::NoModifier || !button->hasFocus() || !button->isEnabled())
-            return QObject::eventFilter(watched, event);
-        // A held key repeats; one press is one click.
-        if (!key->isAutoRepeat())
-            button->click();
-        return true;
-    }
-};
-
 } // namespace
 
 void install()
@@ -289,14 +304,6 @@ QuietAccessibility::QuietAccessibility()
 QuietAccessibility::~QuietAccessibility()
 {
     QAccessible::installUpdateHandler(m_previous);
-}
-
-void pressOnEnter(QPushButton *button)
-{
-    static EnterPresses *filter = nullptr;
-    if (!filter)
-        filter = new EnterPresses(QCoreApplication::instance());
-    button->installEventFilter(filter);
 }
 
 #if defined(GEO_QT5_ATSPI_BUS)

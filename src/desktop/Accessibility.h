@@ -30,9 +30,6 @@ private:
     QAccessible::UpdateHandler m_previous = nullptr;
 };
 
-// Enter and Return press the button while it has the focus, as Space does.
-void pressOnEnter(QPushButton *button);
-
 // Qt 5.15 as Debian builds it joins the accessibility bus only when it is
 // the first program to ask for it. Call right after the application object
 // is made and before any window; elsewhere it does nothing.

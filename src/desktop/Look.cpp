@@ -79,7 +79,44 @@ void keepProgramFont(QApplication &application)
     application.installEventFilter(new FontKeeper(&application));
 }
 
+// An application style sheet goes through every widget's style, and with
+// qproperty- rules it sets any property, a label's text among them. Setting
+// one sends each widget a StyleChange; the sheet is dropped on the first.
+class StyleSheetDropper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange && !qApp->styleSheet().isEmpty() && !m_dropping) {
+            m_dropping = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [this] {
+                    qApp->setStyleSheet(QString());
+                    m_dropping = false;
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_dropping = false;
+};
+
 } // namespace
+
+void ignoreStyleSheets(QApplication &application)
+{
+    application.setStyleSheet(QString());
+    static bool watched = false; // one application a run
+    if (watched)
+        return;
+    watched = true;
+    application.installEventFilter(new StyleSheetDropper(&application));
+}
 
 QString programFontFamily()
 {
@@ -107,6 +144,7 @@ void setUpApplication(QApplication &application)
 {
     applyDefaultFont(application);
     loadQtTranslations(application);
+    ignoreStyleSheets(application);
 }
 
 QString text(std::string_view utf8)

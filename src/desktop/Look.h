@@ -41,7 +41,10 @@ QString programFontFamily();
 void applyDefaultFont(QApplication &application);
 // Qt's own texts (a field's context menu, a scroll bar's) in Russian.
 void loadQtTranslations(QApplication &application);
-// Both of the above: what the program does before it builds a window.
+// Drops any application style sheet (from a platform theme, say), now and
+// whenever one is set: none of them may restyle or retext the windows.
+void ignoreStyleSheets(QApplication &application);
+// All of the above: what the program does before it builds a window.
 void setUpApplication(QApplication &application);
 
 // A UTF-8 text of the item bank, as Qt shows it.

@@ -3,7 +3,9 @@
 #include "Platform.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -33,14 +35,129 @@ QRect fitFrame(const QRect &wanted, const QRect &available, Larger larger)
     return QRect(QPoint(left, top), size);
 }
 
+namespace {
+
+// The frame of the last window that had one.
+QMargins g_lastFrame;
+
+// A window manager's frame is some pixels wide; while it reparents a window
+// Qt can read nonsense, which is no frame.
+constexpr int kLargestFrameSide = 100;
+
+QMargins ownFrame(const QWidget *window)
+{
+    const QMargins frame = platform::frameMargins(window);
+    for (int side : {frame.left(), frame.top(), frame.right(), frame.bottom()}) {
+        if (side < 0 || side > kLargestFrameSide)
+            return QMargins();
+    }
+    return frame;
+}
+
+} // namespace
+
 QMargins frameMargins(const QWidget *window)
 {
-    return platform::frameMargins(window);
+    const QMargins own = ownFrame(window);
+    if (!own.isNull()) {
+        g_lastFrame = own;
+        return own;
+    }
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? QMargins() : g_lastFrame;
 }
+
+namespace {
+
+// Places the window again when its frame, first known after it shows, is
+// not the one it was placed for: its title bar then stays on the screen.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget *window, QPoint position, QSize size, Size given, Larger larger, QMargins used)
+        : QObject(window), m_position(position), m_size(size), m_given(given), m_larger(larger), m_used(used)
+    {
+        setObjectName(QStringLiteral("placement frame watch"));
+        window->installEventFilter(this);
+    }
+
+    // A window manager that moves the window on framing it is answered a few
+    // times at most: one that insists keeps its way.
+    static constexpr int kMostPlacesAgain = 3;
+
+    void watch(QWindow *handle)
+    {
+        if (m_handle == handle)
+            return;
+        m_handle = handle;
+        handle->installEventFilter(this);
+    }
+
+    void update(QPoint position, QSize size, Size given, Larger larger, QMargins used)
+    {
+        if (!m_placing) // a new show, not one of ours
+            m_again = 0;
+        m_position = position;
+        m_size = size;
+        m_given = given;
+        m_larger = larger;
+        m_used = used;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A frame that comes around a window moves nothing on X11; the window
+        // system shows it (Expose) once framed.
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Expose) {
+            Q_UNUSED(watched);
+            auto *window = static_cast<QWidget *>(parent());
+            const QMargins frame = ownFrame(window);
+            if (window->isVisible() && !frame.isNull() && (frame != m_used || titleBarOffScreen(window))
+                && m_again < kMostPlacesAgain) {
+                ++m_again;
+                m_used = frame;
+                QTimer::singleShot(0, window, [window, this] {
+                    if (ownFrame(window) != m_used)
+                        return;
+                    m_placing = true;
+                    place(window, m_position, m_size, m_given, m_larger);
+                    m_placing = false;
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool titleBarOffScreen(const QWidget *window)
+    {
+        const QRect frame = window->windowHandle()->frameGeometry();
+        const QScreen *screen = window->screen();
+        return screen && !screen->availableGeometry().contains(frame.topLeft());
+    }
+
+    QPointer<QWindow> m_handle;
+    int m_again = 0;
+    bool m_placing = false;
+    QPoint m_position;
+    QSize m_size;
+    Size m_given;
+    Larger m_larger;
+    QMargins m_used;
+};
+
+} // namespace
 
 QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger larger)
 {
     const QMargins frame = frameMargins(window);
+    auto *watch = dynamic_cast<FrameWatch *>(
+        window->findChild<QObject *>(QStringLiteral("placement frame watch"), Qt::FindDirectChildrenOnly));
+    if (watch)
+        watch->update(position, size, given, larger, frame);
+    else
+        watch = new FrameWatch(window, position, size, given, larger, frame);
+    if (QWindow *handle = window->windowHandle())
+        watch->watch(handle);
     const QSize outer = given == Size::Outer ? size : size.grownBy(frame);
 
     const QScreen *screen = QGuiApplication::screenAt(position);

@@ -27,8 +27,10 @@ enum class Larger {
 // after a cut to the area's size where `larger` is Shrink.
 QRect fitFrame(const QRect &wanted, const QRect &available, Larger larger);
 
-// The frame the platform puts around a top-level window; none before it is created, and on X11
-// none before a window manager has framed it once.
+// The frame the platform puts around a top-level window. On X11 a window's own is known only
+// once a window manager has framed it, after it first shows; until then it is taken to be that of
+// the last window that had one (none at all before any has), and the window is placed again when
+// its own turns out different.
 QMargins frameMargins(const QWidget *window);
 
 // Gives a top-level window its fixed size and place for the screen it is about to appear on:

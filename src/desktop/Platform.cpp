@@ -89,10 +89,6 @@ QMargins frameMargins(const QWidget *window)
 // put where the measured frame says.
 void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame)
 {
-    if (!windowOf(window)) {
-        window->move(topLeft);
-        return;
-    }
     window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
@@ -108,9 +104,12 @@ QMargins frameMargins(const QWidget *window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
-void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &)
+// By its inside, with the frame counted by the caller: QWidget::move would put
+// the frame by the one Qt knows, which on X11 is none before the window
+// manager has framed the window, after its first show.
+void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame)
 {
-    window->move(topLeft);
+    window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 #endif

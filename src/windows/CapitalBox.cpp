@@ -54,6 +54,11 @@ void CapitalBox::clearAnswer()
 void CapitalBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
+    selectPrompt();
+}
+
+void CapitalBox::selectPrompt()
+{
     if (showsPrompt())
         lineEdit()->selectAll();
 }

@@ -13,6 +13,10 @@ public:
 
     // Read by a screen reader with the box: the first box carries its task's heading.
     void setTaskHeading(const QString &heading);
+    // Selects the prompt, if it shows, so that typing replaces it: for a box
+    // given the focus while its window is not yet active, which tells it so
+    // only later (keys typed the moment the page shows may come first).
+    void selectPrompt();
 
     QString answer() const;
     // Takes the answer away. A box the student never touched keeps its

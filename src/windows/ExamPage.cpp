@@ -1,15 +1,21 @@
 #include "ExamPage.h"
 
 #include "Accessibility.h"
+#include "CapitalBox.h"
 #include "Look.h"
 #include "Placement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +52,64 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->setWidget(m_page);
     layout->addWidget(m_scrollArea);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_page->isAncestorOf(now))
+            bringIntoView(now);
+    });
+}
+
+namespace {
+
+// How much of the page is kept in sight around the focused control: across,
+// a few pixels; down, about two lines, as the scroll area does on Tab.
+constexpr int kSideMargin = 8;
+constexpr int kDownMargin = 50;
+
+// Moves the bar by the least that shows [low, high) in a view of `length`
+// pixels; where the span is longer, shows its start.
+void showSpan(QScrollBar *bar, int low, int high, int length)
+{
+    int value = bar->value();
+    if (high - low > length || low < value)
+        value = low;
+    else if (high > value + length)
+        value = high - length;
+    bar->setValue(value);
+}
+
+} // namespace
+
+// The whole control comes into sight, not only a line edit's cursor as
+// QScrollArea::ensureWidgetVisible does: down, with a margin; across, with
+// the end of the label just left of it (a field's prompt, a capital's
+// country) where the two fit side by side, else with the control's right
+// edge at the view's, which shows as much of the label as there is room for.
+void ExamPage::bringIntoView(QWidget *focused)
+{
+    QWidget *control = focused; // a capital box, not its line edit
+    while (qobject_cast<QComboBox *>(control->parentWidget()))
+        control = control->parentWidget();
+    const QRect rect(control->mapTo(m_page, QPoint(0, 0)), control->size());
+    // The label nearest to its left on its row.
+    int labelLeft = rect.left();
+    int labelRight = -1;
+    for (QLabel *label : m_page->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect text = label->geometry();
+        if (!label->isHidden() && text.right() < rect.left() && text.right() > labelRight
+            && text.top() <= rect.center().y() && text.bottom() >= rect.center().y()) {
+            labelLeft = text.left();
+            labelRight = text.right();
+        }
+    }
+    const QSize view = m_scrollArea->viewport()->size();
+    QScrollBar *across = m_scrollArea->horizontalScrollBar();
+    if (rect.right() + 1 - labelLeft + 2 * kSideMargin <= view.width())
+        showSpan(across, labelLeft - kSideMargin, rect.right() + 1 + kSideMargin, view.width());
+    else
+        showSpan(across, rect.right() + 1 + kSideMargin - view.width(), rect.right() + 1 + kSideMargin,
+                 view.width());
+    const int margin = std::min(kDownMargin, std::max(0, (view.height() - rect.height()) / 2));
+    showSpan(m_scrollArea->verticalScrollBar(), rect.top() - margin, rect.bottom() + 1 + margin, view.height());
 }
 
 // The width the window's full size gives the page, beside the vertical scroll
@@ -74,9 +138,12 @@ void ExamPage::showEvent(QShowEvent *event)
     placeOnScreen();
     QWidget::showEvent(event);
     m_scrollArea->verticalScrollBar()->setValue(0);
+    m_scrollArea->horizontalScrollBar()->setValue(0);
     if (m_firstFocus) {
         m_firstFocus->setFocus(Qt::OtherFocusReason);
-        m_scrollArea->ensureWidgetVisible(m_firstFocus);
+        if (auto *box = qobject_cast<CapitalBox *>(m_firstFocus))
+            box->selectPrompt();
+        bringIntoView(m_firstFocus);
     }
 }
 

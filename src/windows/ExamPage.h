@@ -42,6 +42,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Scrolls the page so that the focused control is in sight, whole.
+    void bringIntoView(QWidget *focused);
     int pageWidth() const;
     void placeOnScreen();
 

@@ -150,7 +150,7 @@ QWidget *ExamWindows::widgetFor(AttemptState window)
 void ExamWindows::showWindow(AttemptState window)
 {
     QWidget *widget = widgetFor(window);
-    m_keyGuard.windowReplaced();
+    m_inputGuard.windowReplaced(widget);
     platform::showInTaskbar(widget);
     widget->show();
     widget->raise();

@@ -2,7 +2,7 @@
 
 #include "AttemptFlow.h"
 #include "ItemBank.h"
-#include "KeyGuard.h"
+#include "InputGuard.h"
 
 #include "RecordOfAttempt.h"
 
@@ -52,8 +52,8 @@ public:
     PartTwoPage *partTwo(int variant);
 
     const logic::AttemptFlow &flow() const { return m_flow; }
-    // Off (0) unless set: the program sets KeyGuard::studentGuardTime().
-    KeyGuard &keyGuard() { return m_keyGuard; }
+    // Its second-press rule is off (0) unless set: the program sets InputGuard::studentGuardTime().
+    InputGuard &inputGuard() { return m_inputGuard; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,7 +70,7 @@ private:
     void attemptEnded(const logic::AttemptOutcome &outcome) override;
     void showJournalNotice();
 
-    KeyGuard m_keyGuard; // first in, last out: it watches every window
+    InputGuard m_inputGuard; // first in, last out: it watches every window
     std::unique_ptr<TForm1> m_start;
     std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;
     std::array<std::unique_ptr<PartTwoPage>, content::kVariantCount> m_partTwo;

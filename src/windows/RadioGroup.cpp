@@ -9,6 +9,9 @@
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kFrameGap = 5; // between the caption's last line and the frame
@@ -76,6 +79,12 @@ void RadioGroup::placeCaptionAndFrame()
     m_frame = rect().adjusted(0, caption.bottom() + kFrameGap, 0, 0);
     m_caption.setText(title());
     m_caption.prepare(QTransform(), font());
+    // The style indents the caption (Windows' by more than Fusion), and a font
+    // engine's widths differ by a pixel here and there: a caption that would
+    // run past the group's right edge starts that much further left.
+    const int overrun = int(std::ceil(m_captionPos.x() + m_caption.size().width())) - width();
+    if (overrun > 0)
+        m_captionPos.setX(std::max(0, m_captionPos.x() - overrun));
 }
 
 void RadioGroup::resizeEvent(QResizeEvent *event)

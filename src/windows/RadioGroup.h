@@ -20,6 +20,8 @@ public:
     void setItemIndex(int index);
 
     QRadioButton *option(int index) const;
+    // Where the caption is drawn, in the group's coordinates.
+    QRectF captionRect() const { return QRectF(m_captionPos, m_caption.size()); }
 
 protected:
     // A plain frame and a caption laid out once, and again only when the

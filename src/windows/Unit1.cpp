@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
+#include "InputGuard.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "Placement.h"
@@ -14,6 +15,16 @@
 #include <QRadioButton>
 
 namespace {
+
+// A result label: its text is the program's alone. A style sheet's
+// qproperty-text cannot set a property that is not designable.
+class ResultLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText DESIGNABLE false)
+
+public:
+    using QLabel::QLabel;
+};
 
 constexpr QSize kClientSize(912, 441);
 constexpr QPoint kPosition(283, 124);
@@ -78,7 +89,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
-    accessibility::pressOnEnter(m_button);
+    InputGuard::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (m_name && (studentName().isEmpty() || studentClass().isEmpty()))
             return;
@@ -87,9 +98,9 @@ TForm1::TForm1(QWidget *parent)
 
     QPalette red = palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    m_grade = new QLabel(this);
+    m_grade = new ResultLabel(this);
     m_grade->setObjectName(QStringLiteral("Label5"));
-    m_points = new QLabel(this);
+    m_points = new ResultLabel(this);
     m_points->setObjectName(QStringLiteral("Label4"));
     for (QLabel *label : {m_grade, m_points}) {
         label->setFont(look::pixelFont(look::kResultPixels));
@@ -230,6 +241,10 @@ void TForm1::placeResults()
     const int gradeEnd = kGradePos.x() + m_grade->fontMetrics().horizontalAdvance(m_grade->text());
     m_points->move(std::max(kPointsLeft, gradeEnd + space), kGradePos.y());
     m_points->adjustSize();
+    // An empty label shows nothing, and a hidden one is neither a Tab stop nor
+    // shown to a screen reader.
+    for (QLabel *label : {m_grade, m_points})
+        label->setVisible(!label->text().isEmpty());
     if (m_owner) {
         const int height = m_grade->height();
         const int width = kOwnerRight - kNameGeometry.left();
@@ -259,3 +274,5 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
     QCoreApplication::quit();
 }
+
+#include "Unit1.moc"

@@ -81,8 +81,16 @@ int main(int argc, char *argv[])
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    // The program takes no arguments, and Qt is given none of the command
+    // line: its own options (-stylesheet, -style, -reverse, -platform and the
+    // like) would let a student change what the windows show, a grade among
+    // it. For the same reason the program keeps its own style.
+    char fallbackName[] = "geography-test";
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    qunsetenv("QT_STYLE_OVERRIDE");
     platform::prepareApplication();
-    const std::unique_ptr<QApplication> application = openApplication(argc, argv);
+    const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
     // The class journal only where the teacher's settings file asks for it.
@@ -92,7 +100,7 @@ int main(int argc, char *argv[])
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     windows.useJournal(classJournal.get());
-    windows.keyGuard().setGuardTime(KeyGuard::studentGuardTime());
+    windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     windows.start();
     return application->exec();
 }

@@ -1,4 +1,4 @@
-#include "WindowDriver.h"
+#include "ThroughTheWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -72,6 +72,8 @@ private slots:
     void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
     void wholeAttemptByKeyboard();
+    void resultLabelsOnlyWithAResult_data();
+    void resultLabelsOnlyWithAResult();
 
 private:
     std::unique_ptr<ExamWindows> m_windows;
@@ -189,8 +191,13 @@ void TestAccess::enterPressesTheFocusedButton()
     QWidget *button = control(formNumber, "Button1");
     button->setFocus();
     QTRY_VERIFY(button->hasFocus());
-    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QStringLiteral("\r"), autoRepeat);
-    QApplication::sendEvent(button, &press);
+    if (autoRepeat) {
+        // Return goes down as Shift+Return, which presses nothing; its repeats then
+        // pass the input guard, which keeps a key's repeats where it went down.
+        windowKeyEvent(button, true, Qt::Key(key), false, Qt::ShiftModifier);
+        QCOMPARE(visibleForms(), QList<int>{formNumber});
+    }
+    windowKeyEvent(button, true, Qt::Key(key), autoRepeat, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(visibleForms(), QList<int>{next});
 }
 
@@ -265,6 +272,58 @@ void TestAccess::wholeAttemptByKeyboard()
     key(Qt::Key_Return, "\r");
     QCOMPARE(visibleForms(), QList<int>{1});
     QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
+}
+
+void TestAccess::resultLabelsOnlyWithAResult_data()
+{
+    QTest::addColumn<QString>("before"); // what the last student did
+    QTest::addColumn<bool>("result");
+    QTest::addRow("no attempt yet") << "nothing" << false;
+    QTest::addRow("a finished attempt") << "finished" << true;
+    QTest::addRow("an abandoned attempt after a finished one") << "abandoned" << false;
+}
+
+// The grade label is a Tab stop, and the result labels are shown to a screen
+// reader, only while there is a result: an empty label is nothing to land on
+// or to read.
+void TestAccess::resultLabelsOnlyWithAResult()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, result);
+    if (before != "nothing") {
+        chooseVariant(1);
+        pressButton(1);
+        pressButton(2);
+        pressButton(3);
+    }
+    if (before == "abandoned") {
+        pressButton(1);
+        const CloseQuestion question = closeAndAnswer(form(2), QStringLiteral("Да"));
+        QVERIFY(question.answered);
+    }
+    QCOMPARE(visibleForms(), QList<int>{1});
+    auto *grade = control<QLabel>(1, "Label5");
+    QCOMPARE(grade->text().isEmpty(), !result);
+
+    QVERIFY(QTest::qWaitForWindowActive(form(1)));
+    QWidget *button = control(1, "Button1");
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget() == grade, result);
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form(1));
+    QVERIFY(window);
+    QStringList read;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QVERIFY(child);
+        QCOMPARE(window->indexOfChild(child), i);
+        read << child->object()->objectName();
+    }
+    QCOMPARE(read.contains("Label5"), result);
+    QCOMPARE(read.contains("Label4"), result);
+    QVERIFY(read.contains("Button1"));
 }
 
 QTEST_MAIN(TestAccess)

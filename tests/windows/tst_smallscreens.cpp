@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -82,6 +83,8 @@ private slots:
     void windowsLieOnTheScreen();
     void everyControlCanBeReached_data();
     void everyControlCanBeReached();
+    void theFocusIsInSight_data();
+    void theFocusIsInSight();
 
 private:
     std::unique_ptr<ExamWindows> m_windows;
@@ -168,6 +171,15 @@ void TestSmallScreens::windowsLieOnTheScreen()
     QVERIFY(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    if (qEnvironmentVariableIsSet("GEO_WINDOW_MANAGER")) {
+        // A window manager frames the window in its own time, and the window is placed again then.
+        QTRY_VERIFY(!window->windowHandle()->frameMargins().isNull());
+        QRect settled;
+        for (int tries = 0; tries < 20 && settled != window->windowHandle()->frameGeometry(); ++tries) {
+            settled = window->windowHandle()->frameGeometry();
+            QTest::qWait(250);
+        }
+    }
 
     const bool isPage = formNumber != 1;
     const Designed designed = kDesigned[formNumber - 1];
@@ -223,6 +235,51 @@ void TestSmallScreens::everyControlCanBeReached()
         ++checked;
     }
     QVERIFY(checked >= 12); // fifteen groups and a button, or fifteen fields and boxes and a button
+}
+
+void TestSmallScreens::theFocusIsInSight_data()
+{
+    everyControlCanBeReached_data();
+}
+
+// From the first control to the button by Tab and back by Shift+Tab: the
+// focused control lies wholly in the visible page, and so does the end of the
+// text just left of it on its row (a field's prompt, a capital's country).
+void TestSmallScreens::theFocusIsInSight()
+{
+    QFETCH(int, formNumber);
+    auto *page = qobject_cast<ExamPage *>(form(formNumber));
+    QVERIFY(page);
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    QWidget *viewport = page->scrollArea()->viewport();
+    QWidget *button = control(page, "Button1");
+    int steps = 0;
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        do {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus && page->page()->isAncestorOf(focus));
+            QWidget *control = qobject_cast<QComboBox *>(focus->parentWidget()) ? focus->parentWidget() : focus;
+            const QRect seen(QPoint(0, 0), viewport->size());
+            const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            QVERIFY2(seen.contains(shown), qPrintable(control->objectName() + " at " + describe(shown)
+                                                      + " outside the visible page " + describe(seen)));
+            const QRect row(control->mapTo(page->page(), QPoint(0, 0)), control->size());
+            for (QLabel *label : page->page()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+                const QRect text = label->geometry();
+                if (text.right() < row.left() && row.left() - text.right() < 20 && text.top() <= row.center().y()
+                    && text.bottom() >= row.center().y()) {
+                    const QPoint end = label->mapTo(viewport, QPoint(label->width() - 1, label->height() / 2));
+                    QVERIFY2(seen.contains(end), qPrintable(control->objectName() + ": the end of «" + label->text()
+                                                            + "» is out of sight"));
+                }
+            }
+            QTest::keyClick(focus, key);
+            ++steps;
+        } while (QApplication::focusWidget() != button && steps < 100);
+        QVERIFY(steps < 100);
+    }
 }
 
 QTEST_MAIN(TestSmallScreens)

@@ -2,14 +2,13 @@
 // reaches the next, and no key or click meant for one window acts on the
 // window that replaces it. Real key events to the real widgets.
 
-#include "WindowDriver.h"
+#include "ThroughTheWindow.h"
 
 #include "ExamPage.h"
-#include "KeyGuard.h"
+#include "InputGuard.h"
 
 #include <QClipboard>
 #include <QMenu>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -22,12 +21,7 @@ namespace {
 // The guard the program runs with.
 int guardTime()
 {
-    return KeyGuard::studentGuardTime();
-}
-
-void waitPastTheGuard()
-{
-    QTest::qWait(guardTime() + 150);
+    return InputGuard::studentGuardTime();
 }
 
 QWidget *focused()
@@ -153,13 +147,17 @@ private slots:
     void keyHeldAcrossASwitch();
     void secondClickOnASwitchingButton_data();
     void secondClickOnASwitchingButton();
+    void wheelLeavesAChosenCapital_data();
+    void wheelLeavesAChosenCapital();
     // Under a real X server only (ctest -R students_x11).
     void copiedTextIsForgotten();
-    void doubleSpaceWithRealKeys_data();
-    void doubleSpaceWithRealKeys();
 
 private:
+    // The guard as the program runs it, on a clock that the test steps.
+    void armGuard();
+
     std::unique_ptr<ExamWindows> m_windows;
+    qint64 m_now = 0;
 };
 
 void TestStudents::initTestCase()
@@ -392,25 +390,34 @@ void TestStudents::lateCloseRequestsAskNothing()
         QCOMPARE(field(1, 5)->text(), QString::fromUtf8(answersheet::variant(1).written[0][0]));
 }
 
+void TestStudents::armGuard()
+{
+    m_windows->inputGuard().setGuardTime(guardTime());
+    m_windows->inputGuard().setClock([this] { return m_now; });
+}
+
 void TestStudents::secondPressOnASwitchingButton_data()
 {
-    QTest::addColumn<int>("button"); // the form whose Button1 gets the first Space
-    QTest::addColumn<bool>("pause"); // the second Space comes after the guard time
+    QTest::addColumn<int>("button"); // the form whose Button1 gets the first press
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pause"); // the second press comes after the guard time
     for (bool pause : {false, true}) {
         const char *when = pause ? "after a pause" : "120 ms later";
-        QTest::addRow("Продолжить, %s", when) << 1 << pause;
-        QTest::addRow("Далее, %s", when) << 2 << pause;
-        QTest::addRow("Готово, %s", when) << 3 << pause;
+        QTest::addRow("Space on Продолжить, %s", when) << 1 << int(Qt::Key_Space) << pause;
+        QTest::addRow("Space on Далее, %s", when) << 2 << int(Qt::Key_Space) << pause;
+        QTest::addRow("Space on Готово, %s", when) << 3 << int(Qt::Key_Space) << pause;
+        QTest::addRow("Return on Продолжить, %s", when) << 1 << int(Qt::Key_Return) << pause;
     }
 }
 
-// Two Space presses on a button that changes the window: 120 ms apart the
-// second belongs to the button and lands nowhere; after a pause it is the
+// Two presses on a button that changes the window: 120 ms apart the second
+// belongs to the button and lands nowhere; after a pause it is the
 // student's own press in the new window. After a result the focus is not on
 // "Продолжить", so even then no new attempt starts.
 void TestStudents::secondPressOnASwitchingButton()
 {
     QFETCH(int, button);
+    QFETCH(int, key);
     QFETCH(bool, pause);
     chooseVariant(1);
     if (button >= 2)
@@ -419,29 +426,27 @@ void TestStudents::secondPressOnASwitchingButton()
         pressButton(2);
     QCOMPARE(visibleForms(), QList<int>{button});
     QVERIFY(QTest::qWaitForWindowActive(form(button)));
-    m_windows->keyGuard().setGuardTime(guardTime());
-    waitPastTheGuard();
+    armGuard();
 
     auto *target = control<QPushButton>(button, "Button1");
     target->setFocus();
     QCOMPARE(focused(), target);
-    press(Qt::Key_Space);
+    windowKey(form(button), Qt::Key(key));
     const int next = button == 3 ? 1 : button + 1;
     QCOMPARE(visibleForms(), QList<int>{next});
-    QTest::qWait(120);
-    if (pause)
-        waitPastTheGuard();
-    press(Qt::Key_Space);
+    m_now += pause ? guardTime() + 1 : 120;
+    windowKey(form(next), Qt::Key(key));
 
     QCOMPARE(visibleForms(), QList<int>{next});
+    const bool lands = pause && key == Qt::Key_Space; // Return chooses no option
     switch (next) {
     case 2:
         QCOMPARE(focused(), option(1, 1, 0));
-        QCOMPARE(option(1, 1, 0)->isChecked(), pause);
+        QCOMPARE(option(1, 1, 0)->isChecked(), lands);
         break;
     case 3:
         QCOMPARE(focused(), capitalBox(1, 1));
-        QCOMPARE(capitalBox(1, 1)->currentText(), pause ? QStringLiteral(" ") : capitalPrompt());
+        QCOMPARE(capitalBox(1, 1)->currentText(), lands ? QStringLiteral(" ") : capitalPrompt());
         break;
     default:
         QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
@@ -452,64 +457,94 @@ void TestStudents::secondPressOnASwitchingButton()
 }
 
 // Space held down on part one while the mouse presses "Далее": its repeats and
-// its release in part two type nothing into the first capital box, nor does a
-// new press just after the release; a press after the guard time does.
+// its release in part two type nothing into the first capital box; a letter
+// typed meanwhile and a new Space just after the release are the student's own.
 void TestStudents::keyHeldAcrossASwitch()
 {
     chooseVariant(1);
     pressButton(1);
     QVERIFY(QTest::qWaitForWindowActive(form(2)));
-    m_windows->keyGuard().setGuardTime(guardTime());
-    waitPastTheGuard();
+    armGuard();
 
-    QTest::keyPress(option(1, 3, 0), Qt::Key_Space);
-    pressButton(2);
+    option(1, 3, 0)->setFocus();
+    windowKeyEvent(form(2), true, Qt::Key_Space);
+    windowClick(control(2, "Button1"));
     QCOMPARE(visibleForms(), QList<int>{3});
     QTRY_COMPARE(focused(), capitalBox(1, 1));
     for (int repeat = 0; repeat < 20; ++repeat) {
-        QTest::qWait(30);
-        QKeyEvent repeatedPress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-        QKeyEvent repeatedRelease(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-        QApplication::sendEvent(focused(), &repeatedRelease);
-        QApplication::sendEvent(focused(), &repeatedPress);
+        m_now += 30;
+        windowKeyEvent(form(3), false, Qt::Key_Space, true);
+        windowKeyEvent(form(3), true, Qt::Key_Space, true);
     }
-    // Still held after the guard time since the switch: the guard waits for the release.
-    QTest::keyClick(focused(), Qt::Key_A);
-    QTest::keyRelease(focused(), Qt::Key_Space);
-    QTest::qWait(120);
-    press(Qt::Key_Space);
+    windowKeyEvent(form(3), false, Qt::Key_Space);
     QCOMPARE(capitalBox(1, 1)->currentText(), capitalPrompt());
     QVERIFY(!option(1, 3, 0)->isChecked());
 
-    waitPastTheGuard();
-    press(Qt::Key_Space);
-    QCOMPARE(capitalBox(1, 1)->currentText(), QStringLiteral(" "));
+    windowKey(form(3), Qt::Key_Space);
+    windowKey(form(3), Qt::Key_A);
+    QCOMPARE(capitalBox(1, 1)->currentText(), QStringLiteral(" a"));
 }
 
 void TestStudents::secondClickOnASwitchingButton_data()
 {
-    QTest::addColumn<bool>("pause");
-    QTest::addRow("double click") << false;
-    QTest::addRow("two clicks with a pause") << true;
+    QTest::addColumn<QString>("where"); // "button": where the button was; "option": on an option of question 1
+    QTest::addColumn<int>("after");     // ms after the first click
+    QTest::addColumn<bool>("takes");
+    QTest::addRow("double click") << "button" << 120 << false;
+    QTest::addRow("two clicks with a pause") << "button" << guardTime() + 1 << true;
+    QTest::addRow("a click elsewhere at once") << "option" << 0 << true;
 }
 
 // A double click on "Продолжить": the second click lands on part one where
-// the button was, which with a window manager's frames is about the first
-// option of question 3. It must not choose it; a click after a pause does.
+// the button was, here on the first option of question 3 (with a window
+// manager's frames it is about there). It must not choose it; a click after
+// a pause does, and so does a click elsewhere however soon.
 void TestStudents::secondClickOnASwitchingButton()
 {
-    QFETCH(bool, pause);
+    QFETCH(QString, where);
+    QFETCH(int, after);
+    QFETCH(bool, takes);
     chooseVariant(1);
-    m_windows->keyGuard().setGuardTime(guardTime());
-    waitPastTheGuard();
+    armGuard();
 
-    pressButton(1);
+    QWidget *button = control(1, "Button1");
+    const QPoint spot = clickSpot(button);
+    windowClickAt(form(1), spot);
     QCOMPARE(visibleForms(), QList<int>{2});
-    QTest::qWait(120);
-    if (pause)
-        waitPastTheGuard();
-    click(option(1, 3, 0));
-    QCOMPARE(option(1, 3, 0)->isChecked(), pause);
+    QRadioButton *target = option(1, where == "button" ? 3 : 1, 0);
+    bringIntoView(target);
+    if (where == "button") {
+        form(2)->move(form(2)->pos() + spot - clickSpot(target));
+        QTRY_COMPARE(clickSpot(target), spot);
+    }
+    m_now += after;
+    windowClickAt(form(2), clickSpot(target));
+    QCOMPARE(target->isChecked(), takes);
+}
+
+// The wheel over a chosen capital scrolls the page and leaves the choice.
+void TestStudents::wheelLeavesAChosenCapital_data()
+{
+    QTest::addColumn<int>("delta");
+    QTest::addRow("wheel up") << 120;
+    QTest::addRow("wheel down") << -120;
+}
+
+void TestStudents::wheelLeavesAChosenCapital()
+{
+    QFETCH(int, delta);
+    toPartTwo(1);
+    const QString capital = QString::fromUtf8(answersheet::variant(1).capitals[1]);
+    chooseCapital(1, 2, capital);
+    QComboBox *box = capitalBox(1, 2);
+    QCOMPARE(box->currentText(), capital);
+    for (QWidget *under : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())}) {
+        const QPoint at(under->width() / 2, under->height() / 2);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+        QCOMPARE(box->currentText(), capital);
+    }
 }
 
 namespace {
@@ -557,48 +592,6 @@ void TestStudents::copiedTextIsForgotten()
     QTest::keyClick(field(1, 8), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field(1, 7)->text(), QString());
     QCOMPARE(field(1, 8)->text(), QString());
-}
-
-void TestStudents::doubleSpaceWithRealKeys_data()
-{
-    QTest::addColumn<int>("button");
-    QTest::addRow("Продолжить") << 1;
-    QTest::addRow("Готово") << 3;
-}
-
-// Two Space presses 120 ms apart from the X server's own keyboard (xdotool),
-// with the program running as it does on a lab computer.
-void TestStudents::doubleSpaceWithRealKeys()
-{
-    QFETCH(int, button);
-    if (!onX())
-        QSKIP("needs an X server: run as students_x11");
-    if (button == 3)
-        toPartTwo(1);
-    else
-        chooseVariant(1);
-    QVERIFY(QTest::qWaitForWindowActive(form(button)));
-    m_windows->keyGuard().setGuardTime(guardTime());
-    waitPastTheGuard();
-    control(button, "Button1")->setFocus();
-    QCOMPARE(focused(), control(button, "Button1"));
-
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {"key", "--delay", "120", "space", "space"});
-    QVERIFY2(xdotool.waitForStarted(), "xdotool is not installed");
-    // The keys arrive while the test waits, as they would from a keyboard.
-    QTRY_VERIFY(xdotool.state() == QProcess::NotRunning);
-    QCOMPARE(xdotool.exitCode(), 0);
-    QTest::qWait(200);
-
-    if (button == 1) {
-        QCOMPARE(visibleForms(), QList<int>{2});
-        QVERIFY(!option(1, 1, 0)->isChecked());
-    } else {
-        QCOMPARE(visibleForms(), QList<int>{1});
-        QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
-        QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
-    }
 }
 
 QTEST_MAIN(TestStudents)

@@ -3,6 +3,7 @@
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
 #include "Platform.h"
+#include "RadioGroup.h"
 #include "Unit1.h"
 
 #include <QGroupBox>
@@ -520,6 +521,13 @@ void TestWindowsOnScreen::nothingIsCutOrOverlapping()
         if (auto *group = qobject_cast<QGroupBox *>(widget)) {
             const int needed = group->fontMetrics().horizontalAdvance(group->title());
             QVERIFY2(needed + 4 <= group->width(), qPrintable(name));
+            // As drawn, with the style's indent and the caption's own layout.
+            if (auto *radioGroup = qobject_cast<RadioGroup *>(group)) {
+                const QRectF caption = radioGroup->captionRect();
+                QVERIFY2(caption.left() >= 0 && caption.right() <= group->width(),
+                         qPrintable(name + QStringLiteral(": caption %1..%2 in %3").arg(caption.left())
+                                               .arg(caption.right()).arg(group->width())));
+            }
             verifyProgramFont(group, group->title(), name);
             for (QRadioButton *option : group->findChildren<QRadioButton *>()) {
                 QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->text()));
