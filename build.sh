@@ -21,10 +21,11 @@ mode=${1:-}
 packages=(cmake ninja-build fonts-liberation2 fonts-dejavu-core)
 linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations-l10n)
 # The suite's tools: valgrind, the X server and the accessibility bus for the
-# screen-reader tests, and Orca with silent speech.
+# screen-reader tests, Orca with silent speech, and strace for the class
+# journal's process tests.
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
     qt6ct xdotool x11-xkb-utils x11-utils shellcheck
-    orca speech-dispatcher espeak-ng openbox)
+    orca speech-dispatcher espeak-ng openbox strace)
 build=build
 configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 windows=no
@@ -130,6 +131,7 @@ case "$mode" in
         ;;
     test-windows-installer)
         bash packaging/windows/package.sh "$build" "$qt"
-        exec bash packaging/windows/test-installer.sh "$build"
+        bash packaging/windows/test-installer.sh "$build"
+        exec bash packaging/windows/test-installer-journal.sh "$build"
         ;;
 esac

@@ -11,15 +11,20 @@
 #include "RadioGroup.h"
 #include "Scoring.h"
 #include "ExamWindows.h"
+#include "Journal.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using logic::PartOneAnswers;
@@ -60,6 +65,10 @@ bool attempt(ExamWindows &windows, int variant, SwitchTimes &times)
     TForm1 *start = windows.startWindow();
     PartOnePage *one = windows.partOne(variant);
     PartTwoPage *two = windows.partTwo(variant);
+    if (auto *name = start->findChild<QLineEdit *>(QStringLiteral("Edit1"))) {
+        name->setText(QStringLiteral("Ученик"));
+        start->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("9А"));
+    }
     start->findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(variant))->setChecked(true);
     times.toPartOne = clickAndWaitForPaint(button(start), one);
     one->findChild<RadioGroup *>(QStringLiteral("RadioGroup1"))->setItemIndex(0);
@@ -86,6 +95,7 @@ private slots:
     void createWindows();
     void wholeAttempt_data();
     void wholeAttempt();
+    void windowSwitches_data();
     void windowSwitches();
     void scoring_data();
     void scoring();
@@ -120,9 +130,27 @@ void BenchWindows::wholeAttempt()
 // Every switch of many attempts, each timed on its own: the slowest one
 // counts. The first attempt of each variant meets each window for the first
 // time and is reported apart.
+void BenchWindows::windowSwitches_data()
+{
+    QTest::addColumn<bool>("withJournal");
+    QTest::addRow("as shipped") << false;
+    // Each attempt's record written to the local disk (flushed) before its result shows.
+    QTest::addRow("class journal on") << true;
+}
+
 void BenchWindows::windowSwitches()
 {
+    QFETCH(bool, withJournal);
+    QTemporaryDir root;
+    journal::JournalSettings settings;
+    settings.state = journal::JournalSettings::State::On;
+    settings.folder = root.filePath(QStringLiteral("journal"));
+    QDir().mkpath(settings.folder);
+    std::unique_ptr<journal::Journal> classJournal;
+    if (withJournal)
+        classJournal = std::make_unique<journal::Journal>(settings, root.filePath(QStringLiteral("spool")));
     ExamWindows windows;
+    windows.useJournal(classJournal.get());
     windows.start();
     QVERIFY(QTest::qWaitForWindowExposed(windows.startWindow()));
     std::vector<qint64> first[3], later[3];

@@ -3,8 +3,9 @@ include(GNUInstallDirs)
 
 set(geo_program geography-test)
 
-install(TARGETS ${geo_program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/${geo_program}.desktop
+# The test, and «Журнал класса», the teacher's summary of the class journal, each with its menu entry.
+install(TARGETS ${geo_program} geography-journal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${geo_program}.desktop ${CMAKE_CURRENT_LIST_DIR}/geography-journal.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The globe of assets/, drawn by tools/make_pictures.sh, in its two sizes.
@@ -24,7 +25,7 @@ if(NOT geo_changelog_top MATCHES "^${geo_program} \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/debian/changelog does not begin with version ${PROJECT_VERSION}: ${geo_changelog_top}")
 endif()
 set(geo_compressed)
-foreach(geo_doc IN ITEMS debian/changelog geography-test.1 geography-test.ru.1)
+foreach(geo_doc IN ITEMS debian/changelog geography-test.1 geography-test.ru.1 geography-journal.1)
     string(MAKE_C_IDENTIFIER ${geo_doc} geo_doc_id)
     set(geo_gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/${geo_doc_id}.gz)
     add_custom_command(OUTPUT ${geo_gz}
@@ -41,6 +42,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/geography_test_1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 RENAME ${geo_program}.1.gz)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/geography_test_ru_1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME ${geo_program}.1.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/geography_journal_1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 RENAME geography-journal.1.gz)
 endif()
 
 # Who answers for the package; a school that builds its own package puts its own address here.
@@ -59,7 +62,10 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "written answers (capitals, terms, countries from a description and from"
     "marks on a map), and sees the points (at most 41) and a grade from 2 to 5."
     "The next student can start at once. Every text and answer key is built"
-    "in; the program reads and writes no files and keeps no results.")
+    "in. Unless the teacher's /etc/geography-test.conf switches on the class"
+    "journal, the program reads and writes no files and keeps no results; with"
+    "it, each attempt is recorded in the teacher's folder, and the summary"
+    "program geography-journal shows the class's results.")
 set(CPACK_PACKAGE_CONTACT "${GEO_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -29,6 +29,8 @@ program=$(command -v "$name") || fail "$name is not on PATH after installing"
 [ "$program" = "/usr/bin/$name" ] || fail "$name installed as $program, not /usr/bin/$name"
 [ -f "/usr/share/applications/$name.desktop" ] || fail "no menu entry"
 grep -q '^Categories=Education;' "/usr/share/applications/$name.desktop" || fail "menu entry is not under Education"
+[ -x /usr/bin/geography-journal ] || fail "no /usr/bin/geography-journal (the class journal)"
+[ -f /usr/share/applications/geography-journal.desktop ] || fail "no menu entry for the class journal"
 for doc in "/usr/share/doc/$name/copyright" "/usr/share/doc/$name/changelog.gz" \
     "/usr/share/man/man1/$name.1.gz"; do
     [ -f "$doc" ] || fail "no $doc"

@@ -66,3 +66,30 @@ Section
     WriteRegDWORD HKLM "${KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${KEY}" "NoRepair" 1
 SectionEnd
+
+; ---------------------------------------------------------------------------------------------
+; The class journal: «Журнал класса» in the Start menu, and the teacher's settings from the
+; command line, `setup.exe /S /JOURNAL=\\server\share\geo [/VARIANT=2]`, written beside the
+; program as geography-test.ini (UTF-16 with its byte-order mark, as Windows' own INI files).
+; The uninstaller removes both (uninstaller.nsi, its own journal section).
+!include FileFunc.nsh
+!define JOURNAL_NAME "Журнал класса"
+
+Section "-Journal"
+    CreateShortcut "$SMPROGRAMS\${JOURNAL_NAME}.lnk" "$INSTDIR\geography-journal.exe" "" "$INSTDIR\${PROGRAM}" 0
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/JOURNAL=" $R1
+    ${IfNot} ${Errors}
+    ${AndIf} $R1 != ""
+        FileOpen $R3 "$INSTDIR\geography-test.ini" w
+        FileWriteWord $R3 0xFEFF
+        FileWriteUTF16LE $R3 "; The class journal of this computer (see the README).$\r$\n[journal]$\r$\nfolder=$R1$\r$\n"
+        ClearErrors
+        ${GetOptions} $R0 "/VARIANT=" $R2
+        ${IfNot} ${Errors}
+            FileWriteUTF16LE $R3 "variant=$R2$\r$\n"
+        ${EndIf}
+        FileClose $R3
+    ${EndIf}
+SectionEnd

@@ -21,6 +21,8 @@ folder="$build/geography-test"
 rm -rf "$folder"
 mkdir -p "$folder/platforms" "$folder/styles"
 install -m 644 "$program" "$folder/"
+# «Журнал класса», the teacher's summary of the class journal.
+install -m 644 "$build/src/summary/geography-journal.exe" "$folder/"
 install -m 644 "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 install -m 644 "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 
@@ -34,7 +36,8 @@ done
 imports() {
     i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
 }
-queue=("$folder/geography-test.exe" "$folder/platforms/qwindows.dll" "$folder/styles/qwindowsvistastyle.dll")
+queue=("$folder/geography-test.exe" "$folder/geography-journal.exe" "$folder/platforms/qwindows.dll"
+    "$folder/styles/qwindowsvistastyle.dll")
 while [ ${#queue[@]} -gt 0 ]; do
     file=${queue[0]}
     queue=("${queue[@]:1}")
@@ -64,8 +67,9 @@ crlf /usr/share/doc/mingw-w64-i686-dev/copyright "$licences/MinGW-w64-winpthread
 crlf /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright "$licences/GCC-runtime.txt"
 qt_source=$(head -n 1 "$qt/.configure-line")
 sed 's/$/\r/' >"$licences/README.txt" <<TEXT
-Qt5Core.dll, Qt5Gui.dll, Qt5Widgets.dll, platforms/qwindows.dll and styles/qwindowsvistastyle.dll
-are Qt, under the GNU Lesser General Public License version 3 (Qt-LGPL-3.txt, with GPL-3.txt).
+Qt5Core.dll, Qt5Gui.dll, Qt5Widgets.dll, Qt5PrintSupport.dll (for geography-journal.exe),
+platforms/qwindows.dll and styles/qwindowsvistastyle.dll are Qt, under the GNU Lesser General
+Public License version 3 (Qt-LGPL-3.txt, with GPL-3.txt).
 They are built unchanged from Debian's source package qtbase-opensource-src $qt_source
 (https://deb.debian.org/debian/pool/main/q/qtbase-opensource-src/, or snapshot.debian.org) by
 packaging/windows/build-qt.sh of this program's source, and may be replaced by other builds of

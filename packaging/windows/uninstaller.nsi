@@ -97,3 +97,14 @@ Function .onInstSuccess
         Exec '"${FINISHER}" /PID=$0 /FINISH=$INSTDIR'
     ${EndIf}
 FunctionEnd
+
+; ---------------------------------------------------------------------------------------------
+; The class journal: the «Журнал класса» shortcut and the settings file that the installer's
+; /JOURNAL= wrote beside the program (installer.nsi). The folder itself goes with the finisher.
+!define JOURNAL_NAME "Журнал класса"
+
+Section "-Journal"
+    Delete "$SMPROGRAMS\${JOURNAL_NAME}.lnk"
+    Delete "$INSTDIR\geography-test.ini"
+    RMDir "$INSTDIR"
+SectionEnd

@@ -27,6 +27,11 @@ void AttemptFlow::ContinueFromStart(std::optional<int> variant)
         return;
     const int v = *variant;
     scoresOf(v).partOneScore = 0;
+    if (m_observer) {
+        m_outcome = AttemptOutcome{};
+        m_outcome.variant = v;
+        m_observer->attemptStarted(v);
+    }
     moveTo(AttemptState::partOne(v));
 }
 
@@ -34,7 +39,14 @@ void AttemptFlow::FinishPartOne(int variant, const PartOneAnswers &answers)
 {
     if (m_state != AttemptState::partOne(variant))
         return;
-    scoresOf(variant).partOneScore += ScorePartOne(content::ItemBank::variant(variant), answers);
+    const content::VariantContent &content = content::ItemBank::variant(variant);
+    const int points = ScorePartOne(content, answers);
+    scoresOf(variant).partOneScore += points;
+    if (m_observer) {
+        m_outcome.partOne = answers;
+        m_outcome.partOneMarks = MarkPartOne(content, answers);
+        m_outcome.partOnePoints = points;
+    }
     m_view.clearPage(m_state);
     moveTo(AttemptState::partTwo(variant));
 }
@@ -44,7 +56,18 @@ void AttemptFlow::FinishPartTwo(int variant, const PartTwoAnswers &answers)
     if (m_state != AttemptState::partTwo(variant))
         return;
     VariantScores &scores = scoresOf(variant);
-    scores.total = scores.partOneScore + ScorePartTwo(content::ItemBank::variant(variant), answers);
+    const content::VariantContent &content = content::ItemBank::variant(variant);
+    const int points = ScorePartTwo(content, answers);
+    scores.total = scores.partOneScore + points;
+    if (m_observer) {
+        m_outcome.ending = AttemptOutcome::Ending::Finished;
+        m_outcome.partTwo = answers;
+        m_outcome.partTwoMarks = MarkPartTwo(content, answers);
+        m_outcome.partTwoPoints = points;
+        m_outcome.total = scores.total;
+        m_outcome.grade = GradeFor(scores.total);
+        m_observer->attemptEnded(m_outcome);
+    }
     m_view.setResultTexts(ResultTexts(scores.total));
     m_view.clearPage(m_state);
     scores = VariantScores{};
@@ -55,6 +78,10 @@ void AttemptFlow::AbandonAttempt(int variant)
 {
     if (m_state.variant != variant || m_state.stage == AttemptState::Stage::AtStart)
         return;
+    if (m_observer) {
+        m_outcome.ending = AttemptOutcome::Ending::Abandoned;
+        m_observer->attemptEnded(m_outcome);
+    }
     m_view.clearPage(AttemptState::partOne(variant));
     m_view.clearPage(AttemptState::partTwo(variant));
     // The start window must not show an earlier student's result as if it were this one's.

@@ -46,6 +46,32 @@ private:
     virtual void setResultTexts(const ResultText &texts) = 0;
 };
 
+// How an attempt ended, for a journal of attempts: what was handed in, the
+// marks of each item, and the points. A part not handed in has no answers.
+struct AttemptOutcome {
+    enum class Ending { Finished, Abandoned };
+
+    int variant = 0;
+    Ending ending = Ending::Finished;
+    std::optional<PartOneAnswers> partOne;
+    std::array<bool, content::kQuestionCount> partOneMarks{};
+    std::optional<PartTwoAnswers> partTwo;
+    std::array<bool, content::kCapitalRowCount + content::kWrittenItemCount> partTwoMarks{};
+    int partOnePoints = 0; // meaningful when partOne is handed in
+    int partTwoPoints = 0; // meaningful when partTwo is handed in
+    int total = 0;         // finished attempts only
+    int grade = 0;         // 2..5, finished attempts only
+};
+
+// Told of each attempt as it starts and ends; optional. attemptEnded comes
+// before the result is posted or the start window returns.
+class AttemptObserver {
+public:
+    virtual ~AttemptObserver() = default;
+    virtual void attemptStarted(int variant) = 0;
+    virtual void attemptEnded(const AttemptOutcome &outcome) = 0;
+};
+
 // The points of the attempt of one variant under way.
 struct VariantScores {
     int partOneScore = 0; // 0..15
@@ -70,6 +96,9 @@ public:
     // window with both pages of v cleared and both result texts emptied.
     void AbandonAttempt(int variant);
 
+    // nullptr: none. The observer outlives the flow or is unset first.
+    void setObserver(AttemptObserver *observer) { m_observer = observer; }
+
     AttemptState state() const { return m_state; }
     // 1 <= variant <= kVariantCount.
     VariantScores scores(int variant) const;
@@ -81,6 +110,8 @@ private:
     FlowView &m_view;
     AttemptState m_state;
     std::array<VariantScores, content::kVariantCount> m_scores{};
+    AttemptObserver *m_observer = nullptr;
+    AttemptOutcome m_outcome; // of the attempt under way, while an observer is set
 };
 
 } // namespace logic

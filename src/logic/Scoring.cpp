@@ -45,6 +45,25 @@ int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &a
     return points;
 }
 
+PartOneMarks MarkPartOne(const content::VariantContent &variant, const PartOneAnswers &answers)
+{
+    PartOneMarks marks{};
+    for (std::size_t i = 0; i < content::kQuestionCount; ++i)
+        marks[i] = answers.chosen[i] != kNoChoice && answers.chosen[i] == variant.questions[i].keyIndex;
+    return marks;
+}
+
+PartTwoMarks MarkPartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers)
+{
+    PartTwoMarks marks{};
+    for (std::size_t row = 0; row < content::kCapitalRowCount; ++row)
+        marks[row] = AcceptsCapital(variant.capitalMatches[row], answers.capitals[row]);
+    const auto items = content::writtenItems(variant);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        marks[content::kCapitalRowCount + i] = AcceptsWritten(*items[i], answers.written[i]);
+    return marks;
+}
+
 int GradeFor(int total)
 {
     assert(total >= 0 && total <= kMaxTotal);

@@ -2,6 +2,7 @@
 
 #include "Answers.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ bool AcceptsCapital(const content::CapitalMatch &row, std::string_view text);
 // One point per capital row and two per written item that accepts its text.
 // Returns 0..kMaxPartTwoPoints.
 int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers);
+
+// Right or wrong for each item, in the order of the answers: the fifteen
+// questions; the four capital rows, then the eleven written items. Each mark
+// comes from the same item match as the points.
+using PartOneMarks = std::array<bool, content::kQuestionCount>;
+using PartTwoMarks = std::array<bool, content::kCapitalRowCount + content::kWrittenItemCount>;
+PartOneMarks MarkPartOne(const content::VariantContent &variant, const PartOneAnswers &answers);
+PartTwoMarks MarkPartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers);
 
 // 0 <= total <= kMaxTotal. Returns 2..5.
 int GradeFor(int total);

@@ -1,6 +1,7 @@
 #include "ExamWindows.h"
 
 #include "Accessibility.h"
+#include "Journal.h"
 #include "Look.h"
 #include "Scoring.h"
 #include "PartOnePage.h"
@@ -41,6 +42,19 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
 }
 
 ExamWindows::~ExamWindows() = default;
+
+void ExamWindows::useJournal(journal::Journal *journal)
+{
+    m_journal = journal;
+    m_flow.setObserver(journal ? static_cast<logic::AttemptObserver *>(this) : nullptr);
+    if (!journal)
+        return;
+    m_start->showStudentFields();
+    if (journal->settings().variant)
+        m_start->fixVariant(*journal->settings().variant);
+    connect(journal, &journal::Journal::waitingChanged, this, &ExamWindows::showJournalNotice);
+    showJournalNotice();
+}
 
 void ExamWindows::start()
 {
@@ -166,4 +180,37 @@ void ExamWindows::clearPage(AttemptState page)
 void ExamWindows::setResultTexts(const logic::ResultText &texts)
 {
     m_start->setResultTexts(texts);
+}
+
+void ExamWindows::attemptStarted(int)
+{
+    m_student = {m_start->studentName(), m_start->studentClass()};
+    m_started = QDateTime::currentDateTime();
+    m_start->clearStudent();
+}
+
+// The record is on the local disk before the result shows; the journal takes
+// it to the folder on its own thread.
+void ExamWindows::attemptEnded(const logic::AttemptOutcome &outcome)
+{
+    const journal::JournalRecord record =
+        journal::recordOfAttempt(outcome, m_student, m_started, QDateTime::currentDateTime());
+    m_keepError.clear();
+    m_journal->keep(record, &m_keepError);
+    const bool finished = outcome.ending == logic::AttemptOutcome::Ending::Finished;
+    m_start->setResultOwner(finished ? m_student.name + QStringLiteral(", ") + m_student.className : QString());
+    showJournalNotice();
+}
+
+void ExamWindows::showJournalNotice()
+{
+    QStringList lines;
+    if (!m_journal->settings().problem.isEmpty())
+        lines << m_journal->settings().problem;
+    if (!m_keepError.isEmpty())
+        lines << QStringLiteral("Журнал: последняя работа не сохранена на этом компьютере (%1).").arg(m_keepError);
+    const QString waiting = journal::waitingLine(m_journal->waiting(), m_journal->folder());
+    if (!waiting.isEmpty())
+        lines << waiting;
+    m_start->setJournalNotice(lines.join(QLatin1Char('\n')));
 }

@@ -4,6 +4,9 @@
 #include "ItemBank.h"
 #include "InputGuard.h"
 
+#include "RecordOfAttempt.h"
+
+#include <QDateTime>
 #include <QObject>
 
 #include <array>
@@ -14,10 +17,14 @@ class PartTwoPage;
 class QWidget;
 class TForm1;
 
+namespace journal {
+class Journal;
+}
+
 // The seven windows of the test, created once in their order, and the flow
 // that switches between them. It carries out the flow's requests, and only
 // the flow's: its view of the windows is private.
-class ExamWindows : public QObject, private logic::FlowView {
+class ExamWindows : public QObject, private logic::FlowView, private logic::AttemptObserver {
     Q_OBJECT
 
 public:
@@ -28,6 +35,10 @@ public:
 
     explicit ExamWindows(Pages pages = Pages::AtOnce, QObject *parent = nullptr);
     ~ExamWindows() override;
+
+    // Keeps a record of every attempt in journal, which outlives the windows;
+    // before start(). Without it the program keeps nothing.
+    void useJournal(journal::Journal *journal);
 
     // Shows the start window; the test begins.
     void start();
@@ -55,10 +66,18 @@ private:
     void clearPage(logic::AttemptState page) override;
     void setResultTexts(const logic::ResultText &texts) override;
 
+    void attemptStarted(int variant) override;
+    void attemptEnded(const logic::AttemptOutcome &outcome) override;
+    void showJournalNotice();
+
     InputGuard m_inputGuard; // first in, last out: it watches every window
     std::unique_ptr<TForm1> m_start;
     std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;
     std::array<std::unique_ptr<PartTwoPage>, content::kVariantCount> m_partTwo;
     logic::AttemptFlow m_flow{*this};
     bool m_pagesAfterFirstPaint = false;
+    journal::Journal *m_journal = nullptr;
+    journal::Student m_student; // of the attempt under way
+    QDateTime m_started;
+    QString m_keepError; // why the last record could not be kept, if it could not
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -35,6 +36,15 @@ constexpr int kVariantStep = 32; // from one variant button's top to the next
 constexpr QRect kButtonGeometry(408, 368, 90, 25);
 constexpr QPoint kGradePos(376, 408);
 constexpr int kPointsLeft = 472;
+
+// The class journal's fields, left of the variants; its notice, right of them.
+constexpr QRect kNameCaptionGeometry(24, 240, 340, 18);
+constexpr QRect kNameGeometry(24, 260, 340, 24);
+constexpr QRect kClassCaptionGeometry(24, 296, 340, 18);
+constexpr QRect kClassGeometry(24, 316, 120, 24);
+constexpr QRect kNoticeGeometry(560, 240, 340, 150);
+constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
+constexpr int kMaxStudentText = 60;
 
 } // namespace
 
@@ -85,8 +95,11 @@ TForm1::TForm1(QWidget *parent)
     m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
     InputGuard::pressOnEnter(m_button);
-    connect(m_button, &QPushButton::clicked, this,
-            [this] { emit continueRequested(chosenVariant()); });
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (m_name && (studentName().isEmpty() || studentClass().isEmpty()))
+            return;
+        emit continueRequested(chosenVariant());
+    });
 
     QPalette red = palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
@@ -115,6 +128,99 @@ std::optional<int> TForm1::chosenVariant() const
     return std::nullopt;
 }
 
+void TForm1::showStudentFields()
+{
+    if (m_name)
+        return;
+    const auto field = [this](const QString &caption, const QString &labelName, const QString &name,
+                              QRect captionAt, QRect at) {
+        auto *label = new QLabel(caption, this);
+        label->setObjectName(labelName);
+        label->setFont(look::pixelFont(look::kColumnCaptionPixels));
+        label->setGeometry(captionAt);
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setGeometry(at);
+        edit->setMaxLength(kMaxStudentText);
+        edit->setAccessibleName(caption);
+        label->setBuddy(edit);
+        label->show();
+        edit->show();
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::updateButton);
+        return edit;
+    };
+    m_name = field(QStringLiteral("Фамилия, имя"), QStringLiteral("Label2"), QStringLiteral("Edit1"),
+                   kNameCaptionGeometry, kNameGeometry);
+    m_class = field(QStringLiteral("Класс"), QStringLiteral("Label3"), QStringLiteral("Edit2"),
+                    kClassCaptionGeometry, kClassGeometry);
+    // The fields come first in the Tab order, then the variants and the button.
+    QWidget::setTabOrder(m_name, m_class);
+    QWidget::setTabOrder(m_class, m_variants[0]);
+
+    m_owner = new QLabel(this);
+    m_owner->setObjectName(QStringLiteral("Label6"));
+    m_owner->setFont(look::pixelFont(look::kResultPixels));
+    m_owner->setPalette(m_grade->palette());
+    m_owner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_owner->show();
+
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("Label7"));
+    m_notice->setGeometry(kNoticeGeometry);
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->show();
+    updateButton();
+    placeResults();
+}
+
+QString TForm1::studentName() const
+{
+    return m_name ? m_name->text().trimmed() : QString();
+}
+
+QString TForm1::studentClass() const
+{
+    return m_class ? m_class->text().trimmed() : QString();
+}
+
+void TForm1::clearStudent()
+{
+    if (!m_name)
+        return;
+    m_name->setText(QString());
+    m_class->setText(QString());
+}
+
+void TForm1::setResultOwner(const QString &owner)
+{
+    if (!m_owner)
+        return;
+    m_owner->setAccessibleName(owner);
+    m_owner->setToolTip(owner);
+    placeResults();
+}
+
+void TForm1::fixVariant(int variant)
+{
+    for (int i = 0; i < content::kVariantCount; ++i) {
+        m_variants[std::size_t(i)]->setChecked(i + 1 == variant);
+        m_variants[std::size_t(i)]->setEnabled(i + 1 == variant);
+    }
+}
+
+void TForm1::setJournalNotice(const QString &notice)
+{
+    if (m_notice)
+        m_notice->setText(notice);
+}
+
+void TForm1::updateButton()
+{
+    m_button->setEnabled(!studentName().isEmpty() && !studentClass().isEmpty());
+}
+
 void TForm1::setResultTexts(const logic::ResultText &texts)
 {
     m_grade->setText(QString::fromStdString(texts.grade));
@@ -123,7 +229,9 @@ void TForm1::setResultTexts(const logic::ResultText &texts)
     // result among them, once: the grade label names the whole result (the
     // points label is left to the eye, see Accessibility.cpp). Tab reaches
     // it after the button, so that it can be heard again.
-    m_grade->setAccessibleName(m_grade->text() + QLatin1Char(' ') + m_points->text());
+    const QString owner = m_owner ? m_owner->accessibleName() : QString();
+    m_grade->setAccessibleName((owner.isEmpty() ? QString() : owner + QStringLiteral(": ")) + m_grade->text()
+                               + QLatin1Char(' ') + m_points->text());
     m_grade->setFocusPolicy(Qt::TabFocus);
     placeResults();
 }
@@ -142,6 +250,14 @@ void TForm1::placeResults()
     // shown to a screen reader.
     for (QLabel *label : {m_grade, m_points})
         label->setVisible(!label->text().isEmpty());
+    if (m_owner) {
+        const int height = m_grade->height();
+        const int width = kOwnerRight - kNameGeometry.left();
+        m_owner->setGeometry(kNameGeometry.left(), kGradePos.y(), width, height);
+        m_owner->setText(m_owner->fontMetrics().elidedText(
+            m_owner->accessibleName().isEmpty() ? QString() : m_owner->accessibleName() + QLatin1Char(':'),
+            Qt::ElideMiddle, width));
+    }
 }
 
 // At its own place, or as near as a small screen allows; its inside is never cut.
@@ -152,7 +268,10 @@ void TForm1::showEvent(QShowEvent *event)
 {
     placement::place(this, kPosition, kClientSize, placement::Size::Client, placement::Larger::KeepCorner);
     QWidget::showEvent(event);
-    m_variants[std::size_t(chosenVariant().value_or(1) - 1)]->setFocus(Qt::OtherFocusReason);
+    if (m_name && studentName().isEmpty())
+        m_name->setFocus(Qt::OtherFocusReason);
+    else
+        m_variants[std::size_t(chosenVariant().value_or(1) - 1)]->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -32,6 +33,22 @@ public:
     // Label4, the points text.
     QLabel *pointsLabel() const { return m_points; }
 
+    // The class journal's part of the window; none of it exists while the
+    // journal is off. Asks "Фамилия, имя" (Edit1) and "Класс" (Edit2): both
+    // are needed before "Продолжить" works.
+    void showStudentFields();
+    // Trimmed; empty while the journal is off.
+    QString studentName() const;
+    QString studentClass() const;
+    // Empties both fields for the next student.
+    void clearStudent();
+    // Label6, before the grade: whose result the window shows; empty for none.
+    void setResultOwner(const QString &owner);
+    // This PC gives one variant only: it is chosen, the others are disabled.
+    void fixVariant(int variant);
+    // Label7, for the teacher: the records waiting, a problem of the settings.
+    void setJournalNotice(const QString &notice);
+
 signals:
     void continueRequested(std::optional<int> variant);
 
@@ -42,9 +59,14 @@ protected:
 private:
     void FormCreate();
     void placeResults();
+    void updateButton();
 
     std::array<QRadioButton *, content::kVariantCount> m_variants{};
     QPushButton *m_button = nullptr;
     QLabel *m_grade = nullptr;  // Label5
     QLabel *m_points = nullptr; // Label4
+    QLineEdit *m_name = nullptr;  // Edit1, with the journal only
+    QLineEdit *m_class = nullptr; // Edit2
+    QLabel *m_owner = nullptr;    // Label6
+    QLabel *m_notice = nullptr;   // Label7
 };

@@ -1,5 +1,8 @@
 #include "AccessibilityBus.h"
 #include "ExamWindows.h"
+#include "Journal.h"
+#include "JournalSettings.h"
+#include "JournalSpool.h"
 #include "Look.h"
 #include "Platform.h"
 #include "Unit1.h"
@@ -93,7 +96,13 @@ int main(int argc, char *argv[])
     TForm1::startReadingBanner();
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
+    // The class journal only where the teacher's settings file asks for it.
+    const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    std::unique_ptr<journal::Journal> classJournal;
+    if (settings.journalOn())
+        classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    windows.useJournal(classJournal.get());
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     windows.start();
     return application->exec();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "JournalRecord.h"
+#include "JournalSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QThread;
+
+namespace journal {
+
+class JournalCourier;
+
+// The class journal of this computer: keeps each record on the local disk at
+// once, and carries the waiting records to the journal folder on a thread of
+// its own, at start, after each record and every retry interval while any wait.
+class Journal : public QObject {
+    Q_OBJECT
+
+public:
+    // How often the courier tries again while records wait.
+    static constexpr int kRetryMs = 20000;
+
+    // settings.journalOn(); spoolDir as JournalSpool.
+    Journal(const JournalSettings &settings, const QString &spoolDir, int retryMs = kRetryMs,
+            QObject *parent = nullptr);
+    ~Journal() override;
+
+    const JournalSettings &settings() const { return m_settings; }
+
+    // Stores the record in the spool before it returns (its flush to the disk
+    // is the courier's), then asks for delivery.
+    // False when even the local disk refused it (error says why).
+    bool keep(const JournalRecord &record, QString *error = nullptr);
+
+    // The records waiting after the courier's last pass.
+    int waiting() const { return m_waiting; }
+    // The folder they wait for, as the teacher wrote it.
+    QString folder() const { return m_settings.folder; }
+
+signals:
+    // After each delivery pass.
+    void waitingChanged(int waiting);
+
+private:
+    JournalSettings m_settings;
+    QString m_spoolDir;
+    QThread *m_thread = nullptr;
+    JournalCourier *m_courier = nullptr;
+    int m_waiting = 0;
+};
+
+// "Журнал: 2 записи ждут отправки в \\server\geo", or empty when none wait.
+QString waitingLine(int waiting, const QString &folder);
+
+} // namespace journal

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace journal {
+
+inline constexpr int kFormatVersion = 1;
+inline constexpr int kItemsPerPart = 15;
+
+// One attempt of one student, finished or abandoned, as the journal keeps it.
+struct JournalRecord {
+    enum class Ending { Finished, Abandoned };
+
+    struct Choice {
+        std::optional<int> position; // 1..4 as shown, none when nothing was chosen
+        bool right = false;
+    };
+    struct Text {
+        QString text; // as typed, after the field's length limit
+        bool right = false;
+    };
+
+    int formatVersion = kFormatVersion;
+    QString programVersion;
+    QString id; // unique; also the record's file name
+    QDateTime started; // local time with its UTC offset
+    QDateTime ended;
+    QString computer;
+    QString name;
+    QString className;
+    int variant = 0; // 1..3
+    Ending ending = Ending::Finished;
+    QList<Choice> partOne; // kItemsPerPart when part one was handed in, else empty
+    QList<Text> partTwo;   // kItemsPerPart when part two was handed in, else empty
+    std::optional<int> partOnePoints;
+    std::optional<int> partTwoPoints;
+    std::optional<int> total; // finished attempts only
+    std::optional<int> grade; // 2..5, finished attempts only
+};
+
+// The record as the bytes of its file: JSON, UTF-8, with a SHA-256 checksum
+// over everything else, so that a record changed by hand shows as changed.
+QByteArray recordBytes(const JournalRecord &record);
+
+struct ReadRecord {
+    enum class Verdict {
+        Valid,
+        Edited,       // a record of ours whose checksum does not match
+        NewerFormat,  // written by a newer program: not read
+        Foreign,      // not a record of the journal (garbage, another program's file)
+    };
+    Verdict verdict = Verdict::Foreign;
+    JournalRecord record; // complete for Valid and Edited
+    QString problem;      // why, in Russian, for anything but Valid
+};
+
+ReadRecord readRecord(const QByteArray &bytes);
+
+// The file name of a record: its id and ".geojournal".
+QString recordFileName(const JournalRecord &record);
+inline constexpr const char *kRecordSuffix = ".geojournal";
+
+// A new record's id: unique across computers and processes.
+QString newRecordId();
+
+} // namespace journal

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace journal {
+
+// The teacher's settings of the class journal, from an INI file that only an
+// administrator can change:
+//
+//   [journal]
+//   folder=\\server\share\geo     the journal folder (local, mounted, or UNC)
+//   variant=2                     optional: this PC gives variant 2 only
+//
+// Values are taken as written, backslashes and commas included.
+struct JournalSettings {
+    enum class State {
+        Off,        // no settings file: the program keeps no journal at all
+        On,         // read: records go to folder
+        Unreadable, // a file exists but cannot be used: records wait in the spool
+    };
+
+    State state = State::Off;
+    QString folder;              // non-empty when On
+    std::optional<int> variant;  // 1..3 when the file fixes one
+    QString problem;             // for the teacher, in Russian, when something is wrong
+
+    bool journalOn() const { return state != State::Off; }
+};
+
+// Reads the settings file at path. A missing file is Off; a file that cannot
+// be opened, has no [journal] folder, or names no valid variant says so in
+// problem (a bad variant leaves the folder in use).
+JournalSettings readJournalSettings(const QString &path);
+
+// Where this program looks for its settings: on Windows geography-test.ini
+// beside the program, elsewhere /etc/geography-test.conf. Defined in
+// SettingsPath.cpp, which each program compiles itself, so that a program
+// built for the tests (GEO_JOURNAL_SETTINGS_FILE) reads a file of its own.
+QString journalSettingsPath();
+
+} // namespace journal

@@ -1,0 +1,19 @@
+#include "JournalSettings.h"
+#include "SummaryWindow.h"
+
+#include <QApplication>
+
+// «Журнал класса»: opens the folder named on the command line, or the one of
+// this computer's journal settings, or none until the teacher picks one.
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    SummaryWindow window;
+    const QStringList args = application.arguments();
+    const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    const QString folder = args.size() > 1 ? args.at(1) : settings.folder;
+    window.show();
+    if (!folder.isEmpty())
+        window.openFolder(folder);
+    return application.exec();
+}

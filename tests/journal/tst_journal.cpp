@@ -1,0 +1,444 @@
+// The journal module on real files: the teacher's settings, the record and its
+// checksum, the spool and its delivery to the journal folder.
+#include "DurableFile.h"
+#include "Journal.h"
+#include "JournalRecord.h"
+#include "JournalSettings.h"
+#include "JournalSpool.h"
+#include "RecordOfAttempt.h"
+
+#include "AttemptFlow.h"
+#include "Scoring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace journal;
+
+Q_DECLARE_METATYPE(JournalSettings::State)
+Q_DECLARE_METATYPE(ReadRecord::Verdict)
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+JournalRecord sampleRecord(const QString &name = QStringLiteral("Иванова Анна"))
+{
+    JournalRecord record;
+    record.programVersion = QStringLiteral("1.0.0");
+    record.id = newRecordId();
+    record.started = QDateTime(QDate(2026, 12, 30), QTime(9, 5, 0), Qt::OffsetFromUTC, 3 * 3600);
+    record.ended = record.started.addSecs(35 * 60);
+    record.computer = QStringLiteral("LAB-07");
+    record.name = name;
+    record.className = QStringLiteral("10 \"Б\"");
+    record.variant = 2;
+    for (int i = 0; i < kItemsPerPart; ++i) {
+        record.partOne.append({i == 3 ? std::nullopt : std::optional<int>(i % 4 + 1), i % 3 != 0});
+        record.partTwo.append({QStringLiteral("ответ %1, \\ \"кавычки\"").arg(i), i % 2 == 0});
+    }
+    record.partOnePoints = 10;
+    record.partTwoPoints = 14;
+    record.total = 24;
+    record.grade = 2;
+    return record;
+}
+
+} // namespace
+
+class JournalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settings_data();
+    void settings();
+    void settingsOfMissingFile();
+    void recordRoundTrip();
+    void recordVerdicts_data();
+    void recordVerdicts();
+    void durableWriteNeverReplaces();
+    void spoolDeliversEachRecordOnce();
+    void spoolWaitsForMissingFolder();
+    void deliveryCutShortIsNotRepeated();
+    void staleTemporaryFilesLeaveTheSpool();
+    void journalDeliversOffItsThread();
+    void journalWithUnreadableSettingsKeepsRecords();
+    void waitingLine_data();
+    void waitingLine();
+    void recordOfAttempts();
+};
+
+void JournalTest::settings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<JournalSettings::State>("state");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("variant"); // 0: none fixed
+    QTest::addColumn<bool>("problem");
+
+    using S = JournalSettings::State;
+    QTest::addRow("folder") << QByteArray("[journal]\nfolder=/srv/geo\n") << S::On << "/srv/geo" << 0 << false;
+    QTest::addRow("unc_path_as_written")
+        << QByteArray("[journal]\r\nfolder=\\\\server\\share\\geo, 9B\r\nvariant=2\r\n") << S::On
+        << "\\\\server\\share\\geo, 9B" << 2 << false;
+    QTest::addRow("spaces_comments_bom")
+        << QByteArray("\xEF\xBB\xBF; teacher\n[other]\nfolder=/wrong\n\n[journal]\n  folder = /srv/Журнал  \n# x\nvariant = 3\n")
+        << S::On << "/srv/Журнал" << 3 << false;
+    QByteArray utf16("\xFF\xFE");
+    for (QChar c : QStringLiteral("[journal]\r\nfolder=J:\\Журнал 9А\r\nvariant=1\r\n"))
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QTest::addRow("utf16_from_the_installer") << utf16 << S::On << "J:\\Журнал 9А" << 1 << false;
+    QTest::addRow("variant_out_of_range") << QByteArray("[journal]\nfolder=/srv/geo\nvariant=4\n") << S::On
+                                          << "/srv/geo" << 0 << true;
+    QTest::addRow("variant_not_a_number") << QByteArray("[journal]\nfolder=/srv/geo\nvariant=два\n") << S::On
+                                          << "/srv/geo" << 0 << true;
+    QTest::addRow("no_folder") << QByteArray("[journal]\nvariant=1\n") << S::Unreadable << "" << 0 << true;
+    QTest::addRow("folder_in_other_section") << QByteArray("[general]\nfolder=/srv/geo\n") << S::Unreadable << ""
+                                             << 0 << true;
+    QTest::addRow("empty_file") << QByteArray() << S::Unreadable << "" << 0 << true;
+    QTest::addRow("garbage") << QByteArray("\x00\x01\x02[[[", 6) << S::Unreadable << "" << 0 << true;
+    QTest::addRow("not_key_value") << QByteArray("[journal]\nfolder /srv/geo\n") << S::Unreadable << "" << 0
+                                   << true;
+}
+
+void JournalTest::settings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(JournalSettings::State, state);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("geography-test.conf"));
+    writeFile(path, file);
+
+    const JournalSettings settings = readJournalSettings(path);
+    QCOMPARE(settings.state, state);
+    QFETCH(QString, folder);
+    QCOMPARE(settings.folder, folder);
+    QFETCH(int, variant);
+    QCOMPARE(settings.variant.value_or(0), variant);
+    QFETCH(bool, problem);
+    QCOMPARE(!settings.problem.isEmpty(), problem);
+    if (problem)
+        QVERIFY2(settings.problem.contains(QDir::toNativeSeparators(path)), qPrintable(settings.problem));
+}
+
+void JournalTest::settingsOfMissingFile()
+{
+    QTemporaryDir dir;
+    const JournalSettings settings = readJournalSettings(dir.filePath(QStringLiteral("none.conf")));
+    QCOMPARE(settings.state, JournalSettings::State::Off);
+    QVERIFY(!settings.journalOn());
+    QVERIFY(settings.problem.isEmpty());
+    // A folder where the file should be is no settings file: reported.
+    QCOMPARE(readJournalSettings(dir.path()).state, JournalSettings::State::Unreadable);
+}
+
+void JournalTest::recordRoundTrip()
+{
+    const JournalRecord written = sampleRecord();
+    const ReadRecord read = readRecord(recordBytes(written));
+    QCOMPARE(read.verdict, ReadRecord::Verdict::Valid);
+    const JournalRecord &r = read.record;
+    QCOMPARE(r.id, written.id);
+    QCOMPARE(r.started, written.started);
+    QCOMPARE(r.started.offsetFromUtc(), 3 * 3600);
+    QCOMPARE(r.ended, written.ended);
+    QCOMPARE(r.name, written.name);
+    QCOMPARE(r.className, written.className);
+    QCOMPARE(r.computer, written.computer);
+    QCOMPARE(r.variant, 2);
+    QCOMPARE(r.ending, JournalRecord::Ending::Finished);
+    QCOMPARE(r.partOne.size(), kItemsPerPart);
+    QCOMPARE(r.partTwo.size(), kItemsPerPart);
+    for (int i = 0; i < kItemsPerPart; ++i) {
+        QCOMPARE(r.partOne[i].position, written.partOne[i].position);
+        QCOMPARE(r.partOne[i].right, written.partOne[i].right);
+        QCOMPARE(r.partTwo[i].text, written.partTwo[i].text);
+        QCOMPARE(r.partTwo[i].right, written.partTwo[i].right);
+    }
+    QCOMPARE(r.partOnePoints, written.partOnePoints);
+    QCOMPARE(r.total, written.total);
+    QCOMPARE(r.grade, written.grade);
+    QVERIFY(recordBytes(written).contains("\"ended\": \"2026-12-30T09:40:00+03:00\""));
+
+    JournalRecord abandoned = written;
+    abandoned.ending = JournalRecord::Ending::Abandoned;
+    abandoned.partTwo.clear();
+    abandoned.partTwoPoints.reset();
+    abandoned.total.reset();
+    abandoned.grade.reset();
+    const ReadRecord back = readRecord(recordBytes(abandoned));
+    QCOMPARE(back.verdict, ReadRecord::Verdict::Valid);
+    QCOMPARE(back.record.ending, JournalRecord::Ending::Abandoned);
+    QVERIFY(back.record.partTwo.isEmpty());
+    QVERIFY(!back.record.total && !back.record.grade);
+    QCOMPARE(back.record.partOnePoints, std::optional<int>(10));
+}
+
+void JournalTest::recordVerdicts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ReadRecord::Verdict>("verdict");
+
+    using V = ReadRecord::Verdict;
+    const QByteArray good = recordBytes(sampleRecord());
+    QTest::addRow("as_written") << good << V::Valid;
+    QByteArray reformatted = QJsonDocument::fromJson(good).toJson(QJsonDocument::Compact);
+    QTest::addRow("reformatted_only") << reformatted << V::Valid;
+    QByteArray grade = good;
+    grade.replace("\"grade\": 2", "\"grade\": 5");
+    QTest::addRow("grade_edited") << grade << V::Edited;
+    QByteArray name = good;
+    name.replace("Иванова Анна", "Иванова Анне");
+    QTest::addRow("name_edited") << name << V::Edited;
+    QByteArray mark = good;
+    mark.replace("\"right\": false", "\"right\": true");
+    QTest::addRow("mark_edited") << mark << V::Edited;
+    QByteArray newer = good;
+    newer.replace("\"formatVersion\": 1", "\"formatVersion\": 2");
+    QTest::addRow("newer_format") << newer << V::NewerFormat;
+    QTest::addRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n") << V::Foreign;
+    QTest::addRow("other_json") << QByteArray("{\"name\": \"x\"}") << V::Foreign;
+    QTest::addRow("cut_short") << good.left(good.size() / 2) << V::Foreign;
+    QByteArray noVariant = good;
+    noVariant.replace("\"variant\": 2", "\"variant\": 7");
+    QTest::addRow("impossible_variant") << noVariant << V::Foreign;
+}
+
+void JournalTest::recordVerdicts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ReadRecord::Verdict, verdict);
+    const ReadRecord read = readRecord(bytes);
+    QCOMPARE(read.verdict, verdict);
+    QCOMPARE(read.problem.isEmpty(), verdict == ReadRecord::Verdict::Valid);
+}
+
+void JournalTest::durableWriteNeverReplaces()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(writeDurably(dir.path(), QStringLiteral("a.geojournal"), "first", &error));
+    QVERIFY(!writeDurably(dir.path(), QStringLiteral("a.geojournal"), "second", &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("a.geojournal"))), QByteArray("first"));
+    // No temporary file is left behind, after success or failure.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.geojournal"});
+    QVERIFY(!writeDurably(dir.filePath(QStringLiteral("missing")), QStringLiteral("b"), "x", &error));
+}
+
+void JournalTest::spoolDeliversEachRecordOnce()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir().mkpath(folder));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    QList<JournalRecord> records;
+    for (int i = 0; i < 5; ++i) {
+        records << sampleRecord(QStringLiteral("Ученик %1").arg(i));
+        QVERIFY(spool.store(records.last()));
+    }
+    QCOMPARE(spool.pending().size(), 5);
+
+    const JournalSpool::Delivery first = spool.deliverTo(folder);
+    QCOMPARE(first.delivered, 5);
+    QCOMPARE(first.waiting, 0);
+    QVERIFY(first.problem.isEmpty());
+    QVERIFY(spool.pending().isEmpty());
+    QCOMPARE(spool.deliverTo(folder).delivered, 0);
+
+    const QStringList inFolder = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(inFolder.size(), 5);
+    for (const JournalRecord &record : records) {
+        QVERIFY(inFolder.contains(recordFileName(record)));
+        const ReadRecord read = readRecord(readFile(QDir(folder).filePath(recordFileName(record))));
+        QCOMPARE(read.verdict, ReadRecord::Verdict::Valid);
+        QCOMPARE(read.record.name, record.name);
+    }
+}
+
+void JournalTest::spoolWaitsForMissingFolder()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    QVERIFY(spool.store(sampleRecord()));
+    QVERIFY(spool.store(sampleRecord()));
+
+    const JournalSpool::Delivery away = spool.deliverTo(folder);
+    QCOMPARE(away.delivered, 0);
+    QCOMPARE(away.waiting, 2);
+    QVERIFY(!away.problem.isEmpty());
+    QCOMPARE(spool.pending().size(), 2);
+    QVERIFY(!QFileInfo::exists(folder)); // never created by the program: it is the teacher's
+
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(spool.deliverTo(folder).delivered, 2);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The process ended after the record reached the folder and before the spool
+// let go of it: the next delivery writes nothing new, keeps the first file.
+void JournalTest::deliveryCutShortIsNotRepeated()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir().mkpath(folder));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    const JournalRecord record = sampleRecord();
+    QVERIFY(spool.store(record));
+    const QString delivered = QDir(folder).filePath(recordFileName(record));
+    QVERIFY(QFile::copy(QDir(spool.dir()).filePath(recordFileName(record)), delivered));
+    const QDateTime modified = QFileInfo(delivered).lastModified();
+
+    const JournalSpool::Delivery delivery = spool.deliverTo(folder);
+    QCOMPARE(delivery.waiting, 0);
+    QVERIFY(spool.pending().isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{recordFileName(record)});
+    QCOMPARE(QFileInfo(delivered).lastModified(), modified);
+}
+
+void JournalTest::staleTemporaryFilesLeaveTheSpool()
+{
+    QTemporaryDir root;
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    const QString old = QDir(spool.dir()).filePath(QStringLiteral(".a.geojournal.1-1.part"));
+    const QString fresh = QDir(spool.dir()).filePath(QStringLiteral(".b.geojournal.2-2.part"));
+    writeFile(old, "half");
+    writeFile(fresh, "being written");
+    QFile file(old);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    spool.deliverTo(root.filePath(QStringLiteral("journal")));
+    QVERIFY(!QFileInfo::exists(old));
+    QVERIFY(QFileInfo::exists(fresh)); // another process of this user may be writing it
+    QVERIFY(spool.pending().isEmpty()); // neither ever counts as a record
+}
+
+void JournalTest::journalDeliversOffItsThread()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    JournalSettings settings;
+    settings.state = JournalSettings::State::On;
+    settings.folder = folder;
+    const QString spoolDir = root.filePath(QStringLiteral("spool"));
+    // A record left by an earlier run waits in the spool.
+    const JournalRecord earlier = sampleRecord(QStringLiteral("Раньше"));
+    QVERIFY(JournalSpool(spoolDir).store(earlier));
+
+    Journal journal(settings, spoolDir, 100);
+    QSignalSpy passes(&journal, &Journal::waitingChanged);
+    QVERIFY(passes.wait(5000));
+    QCOMPARE(journal.waiting(), 1); // the folder is not there yet
+    const JournalRecord kept = sampleRecord();
+    QVERIFY(journal.keep(kept));
+    QVERIFY(QFileInfo::exists(QDir(spoolDir).filePath(recordFileName(kept)))); // on disk at once
+    QTRY_COMPARE_WITH_TIMEOUT(journal.waiting(), 2, 5000);
+
+    QVERIFY(QDir().mkpath(folder)); // the share comes back: the retry takes both
+    QTRY_COMPARE_WITH_TIMEOUT(journal.waiting(), 0, 5000);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath(recordFileName(earlier))));
+    QVERIFY(JournalSpool(spoolDir).pending().isEmpty());
+}
+
+void JournalTest::journalWithUnreadableSettingsKeepsRecords()
+{
+    QTemporaryDir root;
+    JournalSettings settings;
+    settings.state = JournalSettings::State::Unreadable;
+    const QString spoolDir = root.filePath(QStringLiteral("spool"));
+    Journal journal(settings, spoolDir, 100);
+    QSignalSpy passes(&journal, &Journal::waitingChanged);
+    QVERIFY(journal.keep(sampleRecord()));
+    QTRY_COMPARE_WITH_TIMEOUT(journal.waiting(), 1, 5000);
+    QCOMPARE(JournalSpool(spoolDir).pending().size(), 1);
+}
+
+void JournalTest::waitingLine_data()
+{
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<QString>("line");
+    QTest::addRow("none") << 0 << QString();
+    QTest::addRow("one") << 1 << "Журнал: 1 запись ждет отправки в /srv/geo";
+    QTest::addRow("two") << 2 << "Журнал: 2 записи ждут отправки в /srv/geo";
+    QTest::addRow("five") << 5 << "Журнал: 5 записей ждут отправки в /srv/geo";
+    QTest::addRow("eleven") << 11 << "Журнал: 11 записей ждут отправки в /srv/geo";
+    QTest::addRow("twelve") << 12 << "Журнал: 12 записей ждут отправки в /srv/geo";
+    QTest::addRow("twenty_one") << 21 << "Журнал: 21 запись ждет отправки в /srv/geo";
+    QTest::addRow("twenty_four") << 24 << "Журнал: 24 записи ждут отправки в /srv/geo";
+    QTest::addRow("hundred_thirteen") << 113 << "Журнал: 113 записей ждут отправки в /srv/geo";
+}
+
+void JournalTest::waitingLine()
+{
+    QFETCH(int, waiting);
+    QFETCH(QString, line);
+    // The folder as the teacher's system writes it: \srv\geo on Windows.
+    line.replace(QStringLiteral("/srv/geo"), QDir::toNativeSeparators(QStringLiteral("/srv/geo")));
+    QCOMPARE(journal::waitingLine(waiting, QStringLiteral("/srv/geo")), line);
+}
+
+void JournalTest::recordOfAttempts()
+{
+    logic::AttemptOutcome outcome;
+    outcome.variant = 1;
+    outcome.partOne = logic::PartOneAnswers{};
+    outcome.partOne->chosen[0] = 0;
+    outcome.partOne->chosen[14] = 3;
+    outcome.partOneMarks[14] = true;
+    outcome.partOnePoints = 1;
+    outcome.partTwo = logic::PartTwoAnswers{};
+    outcome.partTwo->capitals[0] = std::string(logic::kCapitalPrompt);
+    outcome.partTwo->capitals[3] = "Осло";
+    outcome.partTwo->written[0] = "Эксклав";
+    outcome.partTwoMarks[4] = true;
+    outcome.partTwoPoints = 2;
+    outcome.total = 3;
+    outcome.grade = 2;
+    const QDateTime started = QDateTime::currentDateTime();
+    const JournalRecord record = recordOfAttempt(outcome, {QStringLiteral("Петров Иван"), QStringLiteral("9А")},
+                                                 started, started.addSecs(60));
+    QCOMPARE(record.name, QStringLiteral("Петров Иван"));
+    QCOMPARE(record.className, QStringLiteral("9А"));
+    QCOMPARE(record.partOne.size(), kItemsPerPart);
+    QCOMPARE(record.partOne[0].position, std::optional<int>(1)); // as the student sees it, 1..4
+    QCOMPARE(record.partOne[1].position, std::nullopt);
+    QCOMPARE(record.partOne[14].position, std::optional<int>(4));
+    QVERIFY(record.partOne[14].right && !record.partOne[0].right);
+    QCOMPARE(record.partTwo.size(), kItemsPerPart);
+    QCOMPARE(record.partTwo[0].text, QString()); // the box was left at its prompt
+    QCOMPARE(record.partTwo[3].text, QStringLiteral("Осло"));
+    QCOMPARE(record.partTwo[4].text, QStringLiteral("Эксклав"));
+    QVERIFY(record.partTwo[4].right && !record.partTwo[3].right);
+    QCOMPARE(record.total, std::optional<int>(3));
+    QCOMPARE(record.grade, std::optional<int>(2));
+    QVERIFY(!record.id.isEmpty() && !record.computer.isEmpty());
+    QCOMPARE(readRecord(recordBytes(record)).verdict, ReadRecord::Verdict::Valid);
+
+    outcome.ending = logic::AttemptOutcome::Ending::Abandoned;
+    outcome.partTwo.reset();
+    const JournalRecord abandoned = recordOfAttempt(outcome, {}, started, started);
+    QCOMPARE(abandoned.ending, JournalRecord::Ending::Abandoned);
+    QVERIFY(abandoned.partTwo.isEmpty() && !abandoned.partTwoPoints && !abandoned.total && !abandoned.grade);
+    QCOMPARE(abandoned.partOnePoints, std::optional<int>(1));
+    QVERIFY(abandoned.id != record.id);
+}
+
+QTEST_GUILESS_MAIN(JournalTest)
+#include "tst_journal.moc"

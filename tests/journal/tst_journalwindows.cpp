@@ -1,0 +1,243 @@
+// The start window with the class journal on, and off: the student's fields,
+// whose result it is, the fixed variant, the teacher's notice, and the record
+// each attempt leaves in the journal folder.
+#include "ExamWindows.h"
+#include "Journal.h"
+#include "JournalRecord.h"
+#include "JournalSpool.h"
+#include "KeyedAnswers.h"
+#include "Unit1.h"
+#include "WindowDriver.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace journal;
+
+namespace {
+
+// A lesson: the journal folder and this PC's spool in a fresh folder, the windows started.
+struct Lesson {
+    QTemporaryDir root;
+    QString folder = root.filePath(QStringLiteral("journal"));
+    QString spool = root.filePath(QStringLiteral("spool"));
+    std::unique_ptr<Journal> classJournal;
+    std::unique_ptr<ExamWindows> windows;
+
+    explicit Lesson(std::optional<int> variant = std::nullopt, bool folderThere = true,
+                    const QString &problem = QString())
+    {
+        if (folderThere)
+            QDir().mkpath(folder);
+        JournalSettings settings;
+        settings.state = JournalSettings::State::On;
+        settings.folder = folder;
+        settings.variant = variant;
+        settings.problem = problem;
+        classJournal = std::make_unique<Journal>(settings, spool, 50);
+        windows = std::make_unique<ExamWindows>();
+        windows->useJournal(classJournal.get());
+        windows->start();
+    }
+
+    QList<JournalRecord> records() const
+    {
+        QList<JournalRecord> all;
+        // Whole records only: a delivery's temporary file is not opened (on Windows that would keep
+        // it from being renamed).
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.geojournal")}, QDir::Files)) {
+            QFile file(QDir(folder).filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const ReadRecord read = readRecord(file.readAll());
+            if (read.verdict == ReadRecord::Verdict::Valid)
+                all << read.record;
+        }
+        return all;
+    }
+};
+
+QLineEdit *nameField() { return driver::control<QLineEdit>(keyed::kStartForm, QStringLiteral("Edit1")); }
+QLineEdit *classField() { return driver::control<QLineEdit>(keyed::kStartForm, QStringLiteral("Edit2")); }
+QPushButton *startButton() { return driver::control<QPushButton>(keyed::kStartForm, QStringLiteral("Button1")); }
+QString labelText(const QString &name) { return driver::control<QLabel>(keyed::kStartForm, name)->text(); }
+
+void signIn(const QString &name, const QString &className)
+{
+    driver::typeInto(nameField(), name);
+    driver::typeInto(classField(), className);
+}
+
+// Part one with the first partOneRight questions keyed, part two at the key.
+void takeAttempt(int variant, int partOneRight)
+{
+    driver::chooseVariant(variant);
+    driver::pressButton(keyed::kStartForm);
+    QVERIFY(driver::form(keyed::partOneForm(variant))->isVisible());
+    const logic::PartOneAnswers answers = keyed::partOne(variant, partOneRight);
+    for (int q = 0; q < partOneRight; ++q)
+        driver::chooseOption(variant, q + 1, answers.chosen[std::size_t(q)] + 1);
+    driver::pressButton(keyed::partOneForm(variant));
+    for (int row = 0; row < 4; ++row)
+        driver::chooseCapital(variant, row + 1, keyed::capital(variant, row));
+    for (int item = 0; item < 11; ++item)
+        driver::typeInto(driver::answerField(variant, item), keyed::writtenForm(variant, item, 0));
+    driver::pressButton(keyed::partTwoForm(variant));
+}
+
+} // namespace
+
+class TestJournalWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { driver::quietPlatformNotes(); }
+    void journalOffAsksNothing();
+    void fieldsNeededBeforeContinue_data();
+    void fieldsNeededBeforeContinue();
+    void fieldsHoldSixtyCharacters();
+    void finishedAttemptLeavesItsRecord();
+    void abandonedAttemptLeavesItsRecord();
+    void fixedVariant();
+    void noticeForTheTeacher();
+};
+
+void TestJournalWindows::journalOffAsksNothing()
+{
+    std::unique_ptr<ExamWindows> windows;
+    driver::startWindows(windows);
+    for (const char *name : {"Edit1", "Edit2", "Label2", "Label3", "Label6", "Label7"})
+        QVERIFY2(!driver::control(keyed::kStartForm, QString::fromLatin1(name)), name);
+    QVERIFY(startButton()->isEnabled());
+    driver::chooseVariant(1);
+    driver::pressButton(keyed::kStartForm);
+    QVERIFY(driver::form(keyed::partOneForm(1))->isVisible());
+}
+
+void TestJournalWindows::fieldsNeededBeforeContinue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("works");
+    QTest::addRow("both") << "Иванова Анна" << "9Б" << true;
+    QTest::addRow("no_name") << "" << "9Б" << false;
+    QTest::addRow("no_class") << "Иванова Анна" << "" << false;
+    QTest::addRow("spaces_for_name") << "   " << "9Б" << false;
+    QTest::addRow("spaces_for_class") << "Иванова Анна" << "  " << false;
+}
+
+void TestJournalWindows::fieldsNeededBeforeContinue()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(bool, works);
+    Lesson lesson;
+    QVERIFY(!startButton()->isEnabled());
+    signIn(name, className);
+    QCOMPARE(startButton()->isEnabled(), works);
+    driver::chooseVariant(2);
+    driver::pressButton(keyed::kStartForm);
+    QCOMPARE(driver::visibleForms(), works ? QList<int>{keyed::partOneForm(2)} : QList<int>{keyed::kStartForm});
+}
+
+void TestJournalWindows::fieldsHoldSixtyCharacters()
+{
+    Lesson lesson;
+    signIn(QString(70, QChar(0x416)), QStringLiteral("  11 «А» класс, группа 2, профиль социально-экономический ____"));
+    QCOMPARE(nameField()->text().size(), 60);
+    QCOMPARE(classField()->text().size(), 60);
+    QCOMPARE(static_cast<TForm1 *>(driver::form(keyed::kStartForm))->studentClass().size(), 58); // trimmed
+}
+
+void TestJournalWindows::finishedAttemptLeavesItsRecord()
+{
+    Lesson lesson;
+    signIn(QStringLiteral("  Петров Иван "), QStringLiteral(" 10А"));
+    takeAttempt(3, 12);
+    QCOMPARE(driver::visibleForms(), QList<int>{keyed::kStartForm});
+    QCOMPARE(driver::resultLine(), QStringLiteral("Ваша оценка 4 (38 баллов)"));
+    QCOMPARE(labelText(QStringLiteral("Label6")), QStringLiteral("Петров Иван, 10А:"));
+    QVERIFY(driver::control(keyed::kStartForm, QStringLiteral("Label5"))->accessibleName().startsWith(
+        QStringLiteral("Петров Иван, 10А: Ваша оценка 4")));
+    // Empty for the next student, who cannot start in the first one's name.
+    QVERIFY(nameField()->text().isEmpty() && classField()->text().isEmpty());
+    QVERIFY(!startButton()->isEnabled());
+
+    QTRY_COMPARE_WITH_TIMEOUT(lesson.records().size(), 1, 5000);
+    const JournalRecord record = lesson.records().first();
+    QCOMPARE(record.name, QStringLiteral("Петров Иван"));
+    QCOMPARE(record.className, QStringLiteral("10А"));
+    QCOMPARE(record.variant, 3);
+    QCOMPARE(record.ending, JournalRecord::Ending::Finished);
+    QCOMPARE(record.partOnePoints, std::optional<int>(12));
+    QCOMPARE(record.partTwoPoints, std::optional<int>(26));
+    QCOMPARE(record.total, std::optional<int>(38));
+    QCOMPARE(record.grade, std::optional<int>(4));
+    QCOMPARE(record.partOne.size(), 15);
+    QVERIFY(record.partOne[11].right && !record.partOne[12].right && !record.partOne[12].position);
+    QCOMPARE(record.partTwo[4].text, keyed::writtenForm(3, 0, 0));
+    QVERIFY(record.partTwo[14].right);
+    QVERIFY(record.started <= record.ended);
+    QTRY_VERIFY_WITH_TIMEOUT(JournalSpool(lesson.spool).pending().isEmpty(), 5000);
+}
+
+void TestJournalWindows::abandonedAttemptLeavesItsRecord()
+{
+    Lesson lesson;
+    signIn(QStringLiteral("Сидорова Мария"), QStringLiteral("9В"));
+    takeAttempt(1, 15);
+    signIn(QStringLiteral("Кузнецов Олег"), QStringLiteral("9В"));
+    driver::chooseVariant(1);
+    driver::pressButton(keyed::kStartForm);
+    driver::pressButton(keyed::partOneForm(1));
+    const driver::CloseQuestion question = driver::closeAndAnswer(driver::form(keyed::partTwoForm(1)), QStringLiteral("Да"));
+    QVERIFY(question.asked && question.answered);
+    QCOMPARE(driver::visibleForms(), QList<int>{keyed::kStartForm});
+    // An abandoned attempt shows no result, and names no one.
+    QCOMPARE(driver::resultLine().trimmed(), QString());
+    QCOMPARE(labelText(QStringLiteral("Label6")), QString());
+
+    QTRY_COMPARE_WITH_TIMEOUT(lesson.records().size(), 2, 5000);
+    const QList<JournalRecord> records = lesson.records();
+    const auto abandoned = std::find_if(records.begin(), records.end(), [](const JournalRecord &r) {
+        return r.name == QStringLiteral("Кузнецов Олег");
+    });
+    QVERIFY(abandoned != records.end());
+    QCOMPARE(abandoned->ending, JournalRecord::Ending::Abandoned);
+    QCOMPARE(abandoned->partOnePoints, std::optional<int>(0));
+    QVERIFY(abandoned->partTwo.isEmpty() && !abandoned->total && !abandoned->grade);
+}
+
+void TestJournalWindows::fixedVariant()
+{
+    Lesson lesson(2);
+    for (int v = 1; v <= 3; ++v) {
+        auto *button = driver::control<QRadioButton>(keyed::kStartForm, QStringLiteral("RadioButton%1").arg(v));
+        QCOMPARE(button->isChecked(), v == 2);
+        QCOMPARE(button->isEnabled(), v == 2);
+    }
+    signIn(QStringLiteral("Орлова Вера"), QStringLiteral("9А"));
+    driver::chooseVariant(1); // disabled: nothing changes
+    driver::pressButton(keyed::kStartForm);
+    QCOMPARE(driver::visibleForms(), QList<int>{keyed::partOneForm(2)});
+}
+
+void TestJournalWindows::noticeForTheTeacher()
+{
+    Lesson lesson(std::nullopt, false, QStringLiteral("Журнал класса: ошибка в файле настроек"));
+    QVERIFY(labelText(QStringLiteral("Label7")).startsWith(QStringLiteral("Журнал класса: ошибка")));
+    signIn(QStringLiteral("Белов Петр"), QStringLiteral("9А"));
+    takeAttempt(2, 15);
+    const QString waiting = QStringLiteral("Журнал: 1 запись ждет отправки в ") + QDir::toNativeSeparators(lesson.folder);
+    QTRY_VERIFY_WITH_TIMEOUT(labelText(QStringLiteral("Label7")).endsWith(waiting), 5000);
+    QVERIFY(labelText(QStringLiteral("Label7")).startsWith(QStringLiteral("Журнал класса: ошибка")));
+
+    QVERIFY(QDir().mkpath(lesson.folder)); // the share is back
+    QTRY_VERIFY_WITH_TIMEOUT(!labelText(QStringLiteral("Label7")).contains(QStringLiteral("ждет")), 5000);
+    QCOMPARE(lesson.records().size(), 1);
+}
+
+QTEST_MAIN(TestJournalWindows)
+#include "tst_journalwindows.moc"
