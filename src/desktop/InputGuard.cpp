@@ -121,6 +121,7 @@ void InputGuard::forgetAll()
 {
     m_keysDown.clear();
     m_keysHeldOut.clear();
+    m_heldOutRelease = {};
     m_droppedButtons = {};
     m_lastPress = Press();
     m_switchPress = Press();
@@ -143,7 +144,22 @@ bool InputGuard::keyPasses(QKeyEvent *event, qint64 now)
             m_lastPress.time = now;
         if (m_switchPress.kind == press.kind && m_switchPress.id == key)
             m_switchPress.time = std::max(m_switchPress.time, now);
-        return !m_keysHeldOut.remove(key);
+        const bool heldOut = m_keysHeldOut.remove(key);
+        if (heldOut)
+            m_heldOutRelease = {key, event->timestamp()};
+        return !heldOut;
+    }
+    // X repeats a held key as a release and a press of one server time. Qt
+    // marks the pair as a repeat only when the press is already queued as it
+    // reads the release, which a busy program misses: then the press comes
+    // as a new one, and it is still the held key.
+    const bool repeatOfHeldOut = event->timestamp() != 0 && m_heldOutRelease.key == key
+        && m_heldOutRelease.timestamp == event->timestamp();
+    m_heldOutRelease = {};
+    if (repeatOfHeldOut) {
+        m_keysHeldOut.insert(key);
+        m_keysDown.insert(key);
+        return false;
     }
     // A new press: whatever this key did before is over.
     m_keysHeldOut.remove(key);

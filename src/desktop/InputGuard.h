@@ -88,6 +88,9 @@ private:
     int m_guardTime = 0;
     QSet<qint64> m_keysDown;
     QSet<qint64> m_keysHeldOut;       // held through a switch, or dropped: their repeats and release go too
+    // The release last dropped for a held-out key, by the window system's
+    // time: a press of the same key at the same time is its repeat.
+    struct { qint64 key = 0; quint64 timestamp = 0; } m_heldOutRelease;
     Qt::MouseButtons m_droppedButtons;
     Press m_lastPress;  // the latest press that passed
     Press m_switchPress; // the press that switched the windows, while a second one would be taken for it

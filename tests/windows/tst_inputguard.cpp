@@ -103,12 +103,15 @@ Qt::Key keyOf(QChar c)
     }
 }
 
-// As an X keyboard sends it: with the key's scan code.
-void sendKey(QWindow *to, QEvent::Type type, Qt::Key key, bool repeat)
+// As an X keyboard sends it: with the key's scan code, and the server's time
+// (each event its own, unless one is given).
+void sendKey(QWindow *to, QEvent::Type type, Qt::Key key, bool repeat, quint64 timestamp = 0)
 {
+    static quint64 serverTime = 1000;
     const quint32 scanCode = key == Qt::Key_Return ? 36 : key == Qt::Key_Shift ? 50 : 38;
     const QString text = key == Qt::Key_A ? QStringLiteral("a") : QString();
     QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, text, repeat);
+    event.setTimestamp(timestamp != 0 ? timestamp : ++serverTime);
     QApplication::sendEvent(to, &event);
 }
 
@@ -120,7 +123,9 @@ void sendMouse(QWindow *to, QEvent::Type type, QPoint at, Qt::MouseButton button
     QApplication::sendEvent(to, &event);
 }
 
-// Runs the steps, one a word: dX key X down, rX one auto-repeat of X, uX key
+// Runs the steps, one a word: dX key X down, rX one auto-repeat of X, RX one
+// auto-repeat of X that Qt took for a release and a press (a busy program
+// reads X's release before the press of the same time is queued), uX key
 // X up, cN a click N pixels below the middle of the first window's button,
 // wN N ms pass, D another program takes the keyboard. E is Enter, S Shift,
 // A a letter. Enter going down on the first window, or a click on its
@@ -145,6 +150,11 @@ void run(Fixture &f, const QString &steps)
                 sendKey(f.window(), QEvent::KeyPress, key, false);
             } else if (what == QLatin1Char('u')) {
                 sendKey(f.window(), QEvent::KeyRelease, key, false);
+            } else if (what == QLatin1Char('R')) {
+                static quint64 repeatTime = 1'000'000;
+                ++repeatTime;
+                sendKey(f.window(), QEvent::KeyRelease, key, false, repeatTime);
+                sendKey(f.window(), QEvent::KeyPress, key, false, repeatTime);
             } else {
                 sendKey(f.window(), QEvent::KeyRelease, key, true);
                 sendKey(f.window(), QEvent::KeyPress, key, true);
@@ -189,6 +199,8 @@ void TestInputGuard::keysAcrossAHandOver_data()
     QTest::addRow("held past the guard time, again after a pause") << "dE rE w200 rE w200 uE w350 dE uE" << 1 << 0;
     QTest::addRow("a letter the moment the window shows") << "dE uE dA uA" << 0 << 1;
     QTest::addRow("a letter held across the switch: nothing of it") << "dA dE rA rA uE uA" << 0 << 0;
+    QTest::addRow("a letter held across the switch, its repeats not marked as such") << "dA dE RA RA uE uA" << 0 << 0;
+    QTest::addRow("a letter held across the switch, then pressed again") << "dA dE RA uE uA w50 dA uA" << 0 << 1;
     QTest::addRow("a letter held across the switch holds nothing up") << "dA dE uE w120 uA dA uA w120 dE uE"
                                                                     << 1 << 1;
     QTest::addRow("a letter between two Enters makes them no double press") << "dE uE w50 dA uA w50 dE uE"

@@ -480,6 +480,9 @@ void TestStudents::keyHeldAcrossASwitch()
     QCOMPARE(capitalBox(1, 1)->currentText(), capitalPrompt());
     QVERIFY(!option(1, 3, 0)->isChecked());
 
+    // A new press comes at a later time of the window system than the
+    // release (a press at the release's very time is X repeating the key).
+    QTest::qSleep(2);
     windowKey(form(3), Qt::Key_Space);
     windowKey(form(3), Qt::Key_A);
     QCOMPARE(capitalBox(1, 1)->currentText(), QStringLiteral(" a"));
