@@ -101,8 +101,10 @@ struct Stretch {
         if (switches.empty())
             return;
         std::sort(switches.begin(), switches.end());
-        std::printf("    %-22s median %5.2f ms  slowest %5.2f ms  (%zu switches)\n", name,
-                    switches[switches.size() / 2], switches.back(), switches.size());
+        const auto over5 = switches.end() - std::upper_bound(switches.begin(), switches.end(), 5.0);
+        std::printf("    %-22s median %5.2f ms  9 in 10 under %5.2f ms  slowest %5.2f ms  (%zu switches, %td over 5 ms)\n",
+                    name, switches[switches.size() / 2], switches[switches.size() * 9 / 10], switches.back(),
+                    switches.size(), over5);
         switches.clear();
     }
 };

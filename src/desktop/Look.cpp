@@ -53,10 +53,18 @@ namespace {
 
 QFont programFont()
 {
+    // Where the computer has the font itself (Debian's fonts-liberation2, the
+    // file the built-in one is made of), Qt draws with the computer's file
+    // even when the built-in copy is added, and the copy only takes a
+    // megabyte (its data and its face, held for good); it is added where the
+    // computer has none.
     static const QString family = [] {
+        const QString liberation = QStringLiteral("Liberation Sans");
+        if (QFontDatabase::styles(liberation).contains(QLatin1String("Regular")))
+            return liberation;
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/built-in/LiberationSans-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Liberation Sans") : families.first();
+        return families.isEmpty() ? liberation : families.first();
     }();
     QFont font(family);
     font.setPixelSize(kDefaultPixels);
