@@ -60,7 +60,12 @@ QFont programFont()
     // computer has none.
     static const QString family = [] {
         const QString liberation = QStringLiteral("Liberation Sans");
-        if (QFontDatabase::styles(liberation).contains(QLatin1String("Regular")))
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QStringList styles = QFontDatabase::styles(liberation);
+#else
+        const QStringList styles = QFontDatabase().styles(liberation);
+#endif
+        if (styles.contains(QLatin1String("Regular")))
             return liberation;
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/built-in/LiberationSans-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
