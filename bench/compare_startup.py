@@ -270,7 +270,7 @@ def main():
     for name, output in switches.items():
         print(f"switches of 100 attempts ({name}):")
         for line in output.splitlines():
-            if re.match(r"^(platform|\s+(first of|switches))", line):
+            if re.match(r"^(platform|\s+(first of|switches|to ))", line):
                 print("  " + line.strip())
 
     failed = [p.name for p in programs if not p.drew]
