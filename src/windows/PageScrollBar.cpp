@@ -26,12 +26,14 @@ void PageScrollBar::paintEvent(QPaintEvent *event)
     option.activeSubControls = QStyle::SC_None;
     // Each band is drawn into a picture of its own height (what falls outside
     // it is dropped) and copied into place.
+    // On a dense screen a band has as many of the screen's pixels, not of the bar's.
     const QRect dirty = event->rect();
     const qreal ratio = devicePixelRatioF();
-    QPixmap band(QSize(width(), std::min(kBandRows, height())) * ratio);
+    const int rows = std::min(std::max(1, int(kBandRows / ratio)), height());
+    QPixmap band(QSize(width(), rows) * ratio);
     band.setDevicePixelRatio(ratio);
     QPainter onWidget(this);
-    for (int top = dirty.top(); top <= dirty.bottom(); top += band.height() / ratio) {
+    for (int top = dirty.top(); top <= dirty.bottom(); top += rows) {
         band.fill(Qt::transparent);
         QPainter painter(&band);
         painter.translate(0, -top);

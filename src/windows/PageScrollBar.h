@@ -15,7 +15,7 @@ class PageScrollBar : public QScrollBar {
 public:
     explicit PageScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
 
-    // Fewer rows than Qt's raster painter shares out among its threads.
+    // Fewer rows of pixels than Qt's raster painter shares out among its threads.
     static constexpr int kBandRows = 64;
 
 protected:
