@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "AccessibilityBus.h"
+#include "AccessibilityControls.h"
 
 #include "CapitalBox.h"
 #include "ExamPage.h"
@@ -152,10 +153,8 @@ QAccessibleInterface *optionAccessible(const QString &className, QObject *object
 // screen reader announced each of those ("Выберите из списка selected",
 // "Text unselected") on top of the box itself. Selections the student makes
 // of part of the text are still announced. An answer field's selection on
-// Tab is announced (Orca reads the selected answer whole, and the field
-// itself one letter short, as Qt reports its text's attribute runs empty);
-// its going when the focus leaves the field ("Text unselected", said before
-// the next control) is not.
+// Tab is announced; its going when the focus leaves the field ("Text
+// unselected", said before the next control) is not.
 bool isFocusSelection(QAccessibleEvent *event)
 {
     if (event->type() != QAccessible::TextSelectionChanged)
@@ -357,6 +356,8 @@ void install()
         QAccessible::installFactory(pointsAccessible);
         QAccessible::installFactory(promptLineAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
+        QAccessible::installFactory(textFieldAccessible);
+        QAccessible::installFactory(capitalBoxAccessible);
         nextHandler = QAccessible::installUpdateHandler(handleEvent);
         return true;
     }();
