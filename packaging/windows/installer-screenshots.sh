@@ -15,13 +15,8 @@ build=$(realpath "${1:?usage: installer-screenshots.sh BUILD_DIR [FOLDER]}")
 folder=${2:-$build/installer-screenshots}
 mkdir -p "$folder"
 folder=$(realpath "$folder")
-setups=("$build"/geography-test-*-setup.exe)
-setup=${setups[0]}
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
 
-prefix="$build/wine-installer-shots"
-rm -rf "$prefix"
-wine_prefix "$prefix" 1024x768
+installer_prefix "$build" wine-installer-shots 1024x768
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 wine explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
 sleep 3

@@ -12,11 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-prefix.sh"
 wine_need_display "$@"
 build=$(realpath "${1:?usage: test-installer-journal.sh BUILD_DIR}")
-setups=("$build"/geography-test-*-setup.exe)
-setup=${setups[0]}
-[ -f "$setup" ] || { echo "test-installer-journal: no installer in $build" >&2; exit 1; }
 attempt="$build/tests/journal/journal_attempt.exe"
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
 export LANG=C.UTF-8
 
 fail() {
@@ -25,9 +21,7 @@ fail() {
 }
 [ -f "$attempt" ] || fail "no $attempt; build first"
 
-prefix="$build/wine-installer-journal"
-rm -rf "$prefix"
-wine_prefix "$prefix"
+installer_prefix "$build" wine-installer-journal
 share=$(mktemp -d)
 trap 'wineserver --kill 2>/dev/null || true; rm -rf "$share"' EXIT
 mkdir -p "$share/журнал"

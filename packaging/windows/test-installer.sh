@@ -13,22 +13,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-prefix.sh"
 wine_need_display "$@"
 build=$(realpath "${1:?usage: test-installer.sh BUILD_DIR}")
-setups=("$build"/geography-test-*-setup.exe)
-setup=${setups[0]}
-[ -f "$setup" ] || { echo "test-installer: no installer in $build" >&2; exit 1; }
 name="Итоговая контрольная работа по географии"
 title="Итоговая контрольная работа по курсу географии"
 key='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\geography-test'
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
 
 fail() {
     echo "test-installer: $*" >&2
     exit 1
 }
 
-prefix="$build/wine-installer"
-rm -rf "$prefix"
-wine_prefix "$prefix"
+installer_prefix "$build" wine-installer
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 drive="$WINEPREFIX/drive_c"
 snapshot() {

@@ -24,6 +24,20 @@ wine_prefix() {
     fi
 }
 
+# For the installer's scripts: finds the installer built in BUILD_DIR (sets setup), clears what
+# the build's own runs set for Qt, so that only what the installer put in place is found, and
+# makes the fresh prefix BUILD_DIR/NAME.
+#   installer_prefix BUILD_DIR NAME [DESKTOP_SIZE]
+installer_prefix() {
+    local build=$1 setups
+    setups=("$build"/geography-test-*-setup.exe)
+    setup=${setups[0]}
+    [ -f "$setup" ] || { echo "${0##*/}: no installer in $build" >&2; exit 1; }
+    unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
+    rm -rf "${build:?}/$2"
+    wine_prefix "$build/$2" "${3:-}"
+}
+
 # Runs the rest of the calling script on its own X server when it has none (of GEO_XVFB_SCREEN,
 # 1280x1024 by default).
 wine_need_display() {

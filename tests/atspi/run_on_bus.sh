@@ -6,19 +6,12 @@
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail
 
-skip_code=77
 here=$(cd "$(dirname "$0")" && pwd)
 
-skip() {
-    echo "SKIP: $1 (bash build.sh test installs it)"
-    exit "$skip_code"
-}
 # shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed (Debian package dbus)"
-command -v dbus-send >/dev/null || skip "dbus-send is not installed (Debian package dbus)"
+need_tools Xvfb:xvfb dbus-run-session:dbus dbus-send:dbus
 need_accessibility_bus
 [ -x "$1" ] || { echo "FAIL: no program at $1"; exit 1; }
 

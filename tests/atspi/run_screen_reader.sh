@@ -6,22 +6,15 @@
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail
 
-skip_code=77
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 sheet=$2
 client=$here/${3:-screen_reader_client.py}
 
-skip() {
-    echo "SKIP: $1 (bash build.sh test installs it)"
-    exit "$skip_code"
-}
 # shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed (Debian package dbus)"
-command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus)"
+need_tools Xvfb:xvfb dbus-run-session:dbus dbus-daemon:dbus
 need_accessibility_bus
 # The system's Python carries the AT-SPI bindings; another python3 on PATH may not.
 python=

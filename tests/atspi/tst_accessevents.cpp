@@ -4,6 +4,7 @@
 // stands where the platform would: the program's handler hands it whatever
 // would have gone out to the screen reader.
 
+#include "ShownNames.h"
 #include "WindowDriver.h"
 
 #include "Accessibility.h"
@@ -45,17 +46,6 @@ QList<HeardEvent> heardFor(const QObject *object, QAccessible::Event type)
             found << event;
     }
     return found;
-}
-
-// Every name a screen reader's review can read in the window: the names of
-// the objects that are not invisible.
-void shownNames(QAccessibleInterface *node, QStringList &names, int depth = 0)
-{
-    if (!node || depth > 64 || node->state().invisible)
-        return;
-    names << node->text(QAccessible::Name);
-    for (int i = 0; i < node->childCount(); ++i)
-        shownNames(node->child(i), names, depth + 1);
 }
 
 // The "visible" state changes on the accessibility bus, by object path.

@@ -3,7 +3,22 @@
 # shellcheck disable=SC2154
 # Shell helpers for the tests that run the program on a private X server with
 # its own accessibility bus. Source this file; it expects $work (a private
-# folder) and a function skip MESSAGE.
+# folder) by the time an X server is started.
+
+# skip MESSAGE: ends the test with CTest's skip code, for a tool that is not
+# installed.
+skip() {
+    echo "SKIP: $1 (bash build.sh test installs it)"
+    exit 77
+}
+
+# need_tools COMMAND:PACKAGE...: skips unless every command is on PATH.
+need_tools() {
+    local tool
+    for tool; do
+        command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (Debian package ${tool#*:})"
+    done
+}
 
 # Skips unless the accessibility bus launcher is installed.
 need_accessibility_bus() {

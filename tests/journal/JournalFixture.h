@@ -61,4 +61,16 @@ inline void putBytes(const QString &folder, const QString &name, const QByteArra
     file.write(bytes);
 }
 
+// A school's year of records in one folder: count students of 400 names in
+// eleven classes, all three variants, over the thirty days from firstDay.
+inline void putManyStudents(const QString &folder, int count, const QDateTime &firstDay)
+{
+    for (int n = 0; n < count; ++n) {
+        const journal::JournalRecord record = student(n, QStringLiteral("Ученик %1").arg(n % 400),
+                                                      QStringLiteral("%1А").arg(n % 11 + 1), n % 3 + 1,
+                                                      firstDay.addDays(n % 30));
+        putBytes(folder, journal::recordFileName(record), journal::recordBytes(record));
+    }
+}
+
 } // namespace fixture

@@ -230,12 +230,7 @@ void TestSummary::cacheFollowsTheFolder()
 void TestSummary::tenThousandRecords()
 {
     QTemporaryDir dir;
-    for (int n = 0; n < 10000; ++n) {
-        const JournalRecord record = fixture::student(n, QStringLiteral("Ученик %1").arg(n % 400),
-                                                      QStringLiteral("%1А").arg(n % 11 + 1), n % 3 + 1,
-                                                      kLesson.addDays(n % 30));
-        fixture::putBytes(dir.path(), recordFileName(record), recordBytes(record));
-    }
+    fixture::putManyStudents(dir.path(), 10000, kLesson);
     QTemporaryDir cacheDir;
     const QString cache = cacheDir.filePath(QStringLiteral("journal.cache"));
     QElapsedTimer clock;

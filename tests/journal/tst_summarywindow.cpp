@@ -208,12 +208,7 @@ void TestSummaryWindow::csvAndPdf()
 void TestSummaryWindow::tenThousandRecordsOpen()
 {
     QTemporaryDir dir;
-    for (int n = 0; n < 10000; ++n) {
-        const JournalRecord record = fixture::student(n, QStringLiteral("Ученик %1").arg(n % 400),
-                                                      QStringLiteral("%1А").arg(n % 11 + 1), n % 3 + 1,
-                                                      kMonday.addDays(n % 30));
-        fixture::putBytes(dir.path(), recordFileName(record), recordBytes(record));
-    }
+    fixture::putManyStudents(dir.path(), 10000, kMonday);
     QStandardPaths::setTestModeEnabled(true); // the cache in a folder of the tests
     QFile::remove(folderCacheFile(dir.path()));
     SummaryWindow window;

@@ -5,21 +5,14 @@
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail
 
-skip_code=77
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 
-skip() {
-    echo "SKIP: $1 (bash build.sh test installs it)"
-    exit "$skip_code"
-}
 # shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
-for tool in Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool setxkbmap:x11-xkb-utils \
-    speech-dispatcher:speech-dispatcher espeak-ng:espeak-ng; do
-    command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (Debian package ${tool#*:})"
-done
+need_tools Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool setxkbmap:x11-xkb-utils \
+    speech-dispatcher:speech-dispatcher espeak-ng:espeak-ng
 [ -x /usr/bin/orca ] || skip "Orca is not installed (Debian package orca)"
 [ -x /usr/lib/speech-dispatcher-modules/sd_generic ] \
     || skip "speech-dispatcher's generic module is not installed (Debian package speech-dispatcher)"

@@ -1,3 +1,4 @@
+#include "ShownNames.h"
 #include "ThroughTheWindow.h"
 
 #include <QAccessible>
@@ -188,21 +189,6 @@ void TestAccess::mapMarkInFullOnceForEachStudent()
     QCOMPARE(visibleForms(), QList<int>{1});
     QCOMPARE(mark->accessibleDescription(), full);
 }
-
-namespace {
-
-// The names a screen reader's review can reach: those of the objects that are
-// not invisible.
-void shownNames(QAccessibleInterface *node, QStringList &names, int depth = 0)
-{
-    if (!node || depth > 64 || node->state().invisible)
-        return;
-    names << node->text(QAccessible::Name);
-    for (int i = 0; i < node->childCount(); ++i)
-        shownNames(node->child(i), names, depth + 1);
-}
-
-} // namespace
 
 // A written item's field is named by its whole prompt, and review shows an
 // empty field by its name: the prompt's lines are not read besides.
