@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "AccessibilityBus.h"
+#include "AccessibilityControls.h"
 
 #include "CapitalBox.h"
 #include "ExamPage.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -147,15 +149,18 @@ QAccessibleInterface *optionAccessible(const QString &className, QObject *object
     return new OptionAccessible(option);
 }
 
+// The control a screen reader was last told has the focus.
+QPointer<QObject> announcedFocus;
+
 // A capital box selects its prompt whenever it takes the focus, so that
 // typing replaces it, and the selection goes when a capital is chosen; a
 // screen reader announced each of those ("Выберите из списка selected",
-// "Text unselected") on top of the box itself. Selections the student makes
-// of part of the text are still announced. An answer field's selection on
-// Tab is announced (Orca reads the selected answer whole, and the field
-// itself one letter short, as Qt reports its text's attribute runs empty);
-// its going when the focus leaves the field ("Text unselected", said before
-// the next control) is not.
+// "Text unselected") on top of the box itself. Tab selects a filled answer
+// field's text, which the field's own announcement reads ("анклав
+// selected"), just before the focus is told; announced besides, the answer
+// was heard twice. Its going when the focus leaves the field ("Text
+// unselected", said before the next control) is not announced either.
+// Selections the student makes, once the focus is in, are.
 bool isFocusSelection(QAccessibleEvent *event)
 {
     if (event->type() != QAccessible::TextSelectionChanged)
@@ -163,9 +168,12 @@ bool isFocusSelection(QAccessibleEvent *event)
     auto *edit = qobject_cast<QLineEdit *>(event->object());
     if (!edit || !qobject_cast<ExamPage *>(edit->window()))
         return false;
+    const bool whole = edit->hasSelectedText() && edit->selectedText() == edit->text();
     if (qobject_cast<CapitalBox *>(edit->parentWidget()))
-        return !edit->hasSelectedText() || edit->selectedText() == edit->text();
-    return !edit->hasSelectedText() && !edit->hasFocus();
+        return !edit->hasSelectedText() || whole;
+    if (!edit->hasFocus())
+        return !edit->hasSelectedText();
+    return whole && announcedFocus != edit;
 }
 
 int blockDepth = 0; // EventBlockers alive
@@ -192,6 +200,8 @@ void handleEvent(QAccessibleEvent *event)
 {
     if (blockDepth > 0 || isFocusSelection(event))
         return;
+    if (event->type() == QAccessible::Focus)
+        announcedFocus = event->object();
     if (nextHandler)
         nextHandler(event);
     else
@@ -357,6 +367,8 @@ void install()
         QAccessible::installFactory(pointsAccessible);
         QAccessible::installFactory(promptLineAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
+        QAccessible::installFactory(textFieldAccessible);
+        QAccessible::installFactory(capitalBoxAccessible);
         nextHandler = QAccessible::installUpdateHandler(handleEvent);
         return true;
     }();
