@@ -369,6 +369,7 @@ void install()
         QAccessible::installFactory(pageScrollAreaAccessible);
         QAccessible::installFactory(textFieldAccessible);
         QAccessible::installFactory(capitalBoxAccessible);
+        QAccessible::installFactory(questionAccessible);
         nextHandler = QAccessible::installUpdateHandler(handleEvent);
         return true;
     }();

@@ -1,12 +1,15 @@
 #include "AccessibilityControls.h"
 
 #include "CapitalBox.h"
+#include "RadioGroup.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
+
+#include <cmath>
 
 namespace accessibility {
 
@@ -271,6 +274,83 @@ private:
     static QString openKey() { return QKeySequence(QStringLiteral("Alt+Down")).toString(QKeySequence::NativeText); }
 };
 
+// A question: a group named by its caption, as Qt's group box shows it, whose
+// caption is also its text, at the place where it is drawn.
+class QuestionAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit QuestionAccessible(RadioGroup *group)
+        : QAccessibleWidget(group, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return group()->title();
+        return QAccessibleWidget::text(t);
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    int characterCount() const override { return int(group()->title().size()); }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return group()->title().mid(startOffset, endOffset - startOffset);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString caption = group()->title();
+        if (offset < 0 || offset >= caption.size())
+            return QRect();
+        const QFontMetrics metrics(group()->font());
+        const QRectF drawn = group()->captionRect();
+        const QRect rect(int(drawn.x()) + metrics.horizontalAdvance(caption.left(offset)), int(drawn.y()),
+                         metrics.horizontalAdvance(caption.mid(offset, 1)), int(std::ceil(drawn.height())));
+        return QRect(group()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QString caption = group()->title();
+        for (int offset = 0; offset < caption.size(); ++offset) {
+            if (characterRect(offset).contains(point))
+                return offset;
+        }
+        return -1;
+    }
+
+    // The whole caption is one run, with no attributes of its own.
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int count = characterCount();
+        *startOffset = offset < 0 || offset > count ? offset : 0;
+        *endOffset = offset < 0 || offset > count ? offset : count;
+        return QString();
+    }
+
+    // Read-only text, with no cursor and nothing to select.
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+
+private:
+    RadioGroup *group() const { return static_cast<RadioGroup *>(widget()); }
+};
+
 } // namespace
 
 QAccessibleInterface *textFieldAccessible(const QString &className, QObject *object)
@@ -287,6 +367,14 @@ QAccessibleInterface *capitalBoxAccessible(const QString &className, QObject *ob
     if (!box || className != QLatin1String("CapitalBox"))
         return nullptr;
     return new CapitalBoxAccessible(box);
+}
+
+QAccessibleInterface *questionAccessible(const QString &className, QObject *object)
+{
+    auto *group = qobject_cast<RadioGroup *>(object);
+    if (!group || className != QLatin1String("RadioGroup"))
+        return nullptr;
+    return new QuestionAccessible(group);
 }
 
 } // namespace accessibility

@@ -435,8 +435,10 @@ def attempt(session, checks):
     checks.count("the caption once", heard, "1. Что такое сепаратизм?", 1)
 
     # Flat review from the top of the window, line by line.
-    heard = review_from_top(session, 2)
-    checks.said("review keys read the variant label and the part heading", heard, "Вариант №1", "Часть 1.")
+    heard = review_from_top(session, 4)
+    checks.said("review keys read the variant label, the part heading and the first question", heard,
+                "Вариант №1", "Часть 1.", "1. Что такое сепаратизм?")
+    checks.count("... the question once", heard, "Что такое сепаратизм", 1)
 
     heard = key("Down")
     checks.said("an arrow moves to the next option, two of four", heard, "2 of 4")

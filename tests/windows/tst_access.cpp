@@ -1,6 +1,8 @@
 #include "ShownNames.h"
 #include "ThroughTheWindow.h"
 
+#include "RadioGroup.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QKeySequence>
@@ -75,6 +77,7 @@ private slots:
     void filledFieldsReadWhole_data();
     void filledFieldsReadWhole();
     void capitalBoxSaysTheKeyThatOpensItsList();
+    void questionsAreReviewedWithTheirCaption();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
@@ -280,6 +283,43 @@ void TestAccess::capitalBoxSaysTheKeyThatOpensItsList()
     QVERIFY(node->state().expanded);
     node->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(!box->view()->isVisible());
+}
+
+// A screen reader's review reads the text of what is on screen, line by
+// line, placed by where each character is: a question's caption is its
+// group's text, where the caption is drawn, and the question's name as well.
+void TestAccess::questionsAreReviewedWithTheirCaption()
+{
+    QWidget *page = form(partOneForm(2));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    const QList<RadioGroup *> groups = page->findChildren<RadioGroup *>();
+    QCOMPARE(groups.size(), 15);
+    for (RadioGroup *group : groups) {
+        const QString caption = group->title();
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(group);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), caption);
+        QAccessibleTextInterface *text = node->textInterface();
+        QVERIFY2(text, qPrintable(caption));
+        QCOMPARE(text->characterCount(), caption.size());
+        QCOMPARE(text->text(0, text->characterCount()), caption);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), caption);
+        text->attributes(caption.size() / 2, &start, &end);
+        QCOMPARE(std::make_pair(start, end), std::make_pair(0, int(caption.size())));
+        // The characters run left to right along the caption as drawn.
+        const QRectF drawn = group->captionRect();
+        const QRect onScreen(group->mapToGlobal(drawn.topLeft().toPoint()), drawn.size().toSize());
+        const QRect first = text->characterRect(0);
+        const QRect last = text->characterRect(int(caption.size()) - 1);
+        QVERIFY2(onScreen.adjusted(-1, -1, 1, 1).contains(first), qPrintable(caption));
+        QVERIFY2(onScreen.adjusted(-2, -1, 2, 1).contains(last), qPrintable(caption));
+        QVERIFY2(last.right() > onScreen.right() - 2 * last.width() - 4, qPrintable(caption));
+        QCOMPARE(text->offsetAtPoint(last.center()), int(caption.size()) - 1);
+        QVERIFY(text->characterRect(int(caption.size())).isNull());
+    }
 }
 
 void TestAccess::enterPressesTheFocusedButton_data()
