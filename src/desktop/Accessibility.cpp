@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -278,8 +277,10 @@ QAccessibleInterface *promptLineAccessible(const QString &className, QObject *ob
 // the visible scroll bars) drop to one when the window hides. A screen reader
 // asking for the child it counted just before then crashes Qt in
 // QAccessibleCache::idForObject (5.15: queryAccessibleInterface). This object
-// has the same children with the index checked. To see the fault, build
-// without it and run `ctest -R screen_reader_switches`.
+// has one child, the viewport, with the index checked. To see the fault,
+// build without it and run `ctest -R screen_reader_switches`. The scroll bar
+// is left to the eye: the page scrolls to the focused control by itself, and
+// a screen reader's review began every page with "scroll bar 0 percent".
 class PageScrollAreaAccessible : public QAccessibleWidget {
 public:
     explicit PageScrollAreaAccessible(QScrollArea *area)
@@ -287,41 +288,28 @@ public:
     {
     }
 
-    int childCount() const override { return shownChildren().size(); }
+    int childCount() const override { return 1; }
 
     QAccessibleInterface *child(int index) const override
     {
-        const QWidgetList children = shownChildren();
-        if (index < 0 || index >= children.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(children.at(index));
+        return index == 0 ? QAccessible::queryAccessibleInterface(viewport()) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (!child)
-            return -1;
-        return shownChildren().indexOf(qobject_cast<QWidget *>(child->object()));
+        return child && child->object() == viewport() ? 0 : -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        return widget()->isVisible() ? QAccessibleWidget::childAt(x, y) : nullptr;
+        if (!widget()->isVisible())
+            return nullptr;
+        QAccessibleInterface *inside = child(0);
+        return inside && inside->rect().contains(x, y) ? inside : nullptr;
     }
 
 private:
-    QWidgetList shownChildren() const
-    {
-        const auto *area = static_cast<const QScrollArea *>(widget());
-        QWidgetList children{area->viewport()};
-        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
-            if (bar->isVisible())
-                children << bar->parentWidget();
-        }
-        if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
-            children << corner;
-        return children;
-    }
+    QWidget *viewport() const { return static_cast<const QScrollArea *>(widget())->viewport(); }
 };
 
 QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject *object)

@@ -438,6 +438,7 @@ def attempt(session, checks):
     heard = review_from_top(session, 4)
     checks.said("review keys read the variant label, the part heading and the first question", heard,
                 "Вариант №1", "Часть 1.", "1. Что такое сепаратизм?")
+    checks.not_said("... and not the scroll bar", heard, "scroll bar")
     checks.count("... the question once", heard, "Что такое сепаратизм", 1)
 
     heard = key("Down")
