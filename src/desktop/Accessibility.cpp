@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "AccessibilityBus.h"
+#include "AccessibilityControls.h"
 
 #include "CapitalBox.h"
 #include "ExamPage.h"
@@ -15,10 +16,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -147,15 +148,18 @@ QAccessibleInterface *optionAccessible(const QString &className, QObject *object
     return new OptionAccessible(option);
 }
 
+// The control a screen reader was last told has the focus.
+QPointer<QObject> announcedFocus;
+
 // A capital box selects its prompt whenever it takes the focus, so that
 // typing replaces it, and the selection goes when a capital is chosen; a
 // screen reader announced each of those ("Выберите из списка selected",
-// "Text unselected") on top of the box itself. Selections the student makes
-// of part of the text are still announced. An answer field's selection on
-// Tab is announced (Orca reads the selected answer whole, and the field
-// itself one letter short, as Qt reports its text's attribute runs empty);
-// its going when the focus leaves the field ("Text unselected", said before
-// the next control) is not.
+// "Text unselected") on top of the box itself. Tab selects a filled answer
+// field's text, which the field's own announcement reads ("анклав
+// selected"), just before the focus is told; announced besides, the answer
+// was heard twice. Its going when the focus leaves the field ("Text
+// unselected", said before the next control) is not announced either.
+// Selections the student makes, once the focus is in, are.
 bool isFocusSelection(QAccessibleEvent *event)
 {
     if (event->type() != QAccessible::TextSelectionChanged)
@@ -163,9 +167,12 @@ bool isFocusSelection(QAccessibleEvent *event)
     auto *edit = qobject_cast<QLineEdit *>(event->object());
     if (!edit || !qobject_cast<ExamPage *>(edit->window()))
         return false;
+    const bool whole = edit->hasSelectedText() && edit->selectedText() == edit->text();
     if (qobject_cast<CapitalBox *>(edit->parentWidget()))
-        return !edit->hasSelectedText() || edit->selectedText() == edit->text();
-    return !edit->hasSelectedText() && !edit->hasFocus();
+        return !edit->hasSelectedText() || whole;
+    if (!edit->hasFocus())
+        return !edit->hasSelectedText();
+    return whole && announcedFocus != edit;
 }
 
 int blockDepth = 0; // EventBlockers alive
@@ -192,6 +199,8 @@ void handleEvent(QAccessibleEvent *event)
 {
     if (blockDepth > 0 || isFocusSelection(event))
         return;
+    if (event->type() == QAccessible::Focus)
+        announcedFocus = event->object();
     if (nextHandler)
         nextHandler(event);
     else
@@ -268,8 +277,10 @@ QAccessibleInterface *promptLineAccessible(const QString &className, QObject *ob
 // the visible scroll bars) drop to one when the window hides. A screen reader
 // asking for the child it counted just before then crashes Qt in
 // QAccessibleCache::idForObject (5.15: queryAccessibleInterface). This object
-// has the same children with the index checked. To see the fault, build
-// without it and run `ctest -R screen_reader_switches`.
+// has one child, the viewport, with the index checked. To see the fault,
+// build without it and run `ctest -R screen_reader_switches`. The scroll bar
+// is left to the eye: the page scrolls to the focused control by itself, and
+// a screen reader's review began every page with "scroll bar 0 percent".
 class PageScrollAreaAccessible : public QAccessibleWidget {
 public:
     explicit PageScrollAreaAccessible(QScrollArea *area)
@@ -277,41 +288,28 @@ public:
     {
     }
 
-    int childCount() const override { return shownChildren().size(); }
+    int childCount() const override { return 1; }
 
     QAccessibleInterface *child(int index) const override
     {
-        const QWidgetList children = shownChildren();
-        if (index < 0 || index >= children.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(children.at(index));
+        return index == 0 ? QAccessible::queryAccessibleInterface(viewport()) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (!child)
-            return -1;
-        return shownChildren().indexOf(qobject_cast<QWidget *>(child->object()));
+        return child && child->object() == viewport() ? 0 : -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        return widget()->isVisible() ? QAccessibleWidget::childAt(x, y) : nullptr;
+        if (!widget()->isVisible())
+            return nullptr;
+        QAccessibleInterface *inside = child(0);
+        return inside && inside->rect().contains(x, y) ? inside : nullptr;
     }
 
 private:
-    QWidgetList shownChildren() const
-    {
-        const auto *area = static_cast<const QScrollArea *>(widget());
-        QWidgetList children{area->viewport()};
-        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
-            if (bar->isVisible())
-                children << bar->parentWidget();
-        }
-        if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
-            children << corner;
-        return children;
-    }
+    QWidget *viewport() const { return static_cast<const QScrollArea *>(widget())->viewport(); }
 };
 
 QAccessibleInterface *pageScrollAreaAccessible(const QString &className, QObject *object)
@@ -357,6 +355,9 @@ void install()
         QAccessible::installFactory(pointsAccessible);
         QAccessible::installFactory(promptLineAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
+        QAccessible::installFactory(textFieldAccessible);
+        QAccessible::installFactory(capitalBoxAccessible);
+        QAccessible::installFactory(questionAccessible);
         nextHandler = QAccessible::installUpdateHandler(handleEvent);
         return true;
     }();

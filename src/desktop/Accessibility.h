@@ -11,7 +11,8 @@ class QWidget;
 namespace accessibility {
 
 // Installs the program's own accessible objects (the windows' roles, the
-// start window a dialog, the pages frames; the pages' scroll areas) and its
+// start window a dialog, the pages frames; the pages' scroll areas; the text
+// fields and the capital boxes, AccessibilityControls.h) and its
 // one update handler, which keeps back what a screen reader must not hear
 // (see EventBlocker, and a capital box's prompt being selected). Call once,
 // before the first window exists; later calls do nothing.

@@ -165,19 +165,36 @@ void ExamPage::closeEvent(QCloseEvent *event)
         return;
     m_asking = true;
 
-    QMessageBox question(QMessageBox::Question, look::windowTitle(),
-                         QStringLiteral("Прервать тестирование? Ответы этой попытки не будут засчитаны."),
-                         QMessageBox::NoButton, this);
-    QPushButton *yes = question.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton *no = question.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    question.setDefaultButton(no);
-    question.setEscapeButton(no);
-    question.exec();
+    QMessageBox *question = closeQuestion();
+    // Qt 5's box keeps the button clicked last time: only a click now counts.
+    bool abandon = false;
+    const QMetaObject::Connection clicked
+        = connect(m_abandon, &QAbstractButton::clicked, question, [&abandon] { abandon = true; });
+    question->exec();
+    disconnect(clicked);
     m_asking = false;
     if (!isVisible())
         return;
-    if (question.clickedButton() == yes)
+    if (abandon)
         emit abandonRequested();
     else
         activateWindow(); // back to the answers, keys and all, with or without a window manager
+}
+
+// One box for the page's life; on every showing Qt gives "Нет" the focus. Qt 5 hands the accessible id of a deleted
+// object to the next one it meets, and a screen reader that had learned the
+// id as the question's took a part of the next page for it: Orca read the
+// whole of part two as an alert after "Нет".
+QMessageBox *ExamPage::closeQuestion()
+{
+    if (m_question)
+        return m_question;
+    m_question = new QMessageBox(QMessageBox::Question, look::windowTitle(),
+                                 QStringLiteral("Прервать тестирование? Ответы этой попытки не будут засчитаны."),
+                                 QMessageBox::NoButton, this);
+    m_abandon = m_question->addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton *no = m_question->addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    m_question->setDefaultButton(no);
+    m_question->setEscapeButton(no);
+    return m_question;
 }

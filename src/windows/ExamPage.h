@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+class QMessageBox;
 class QScrollArea;
 
 // What the part-one and part-two pages share: a fixed-size tool window at its
@@ -46,12 +48,15 @@ private:
     void bringIntoView(QWidget *focused);
     int pageWidth() const;
     void placeOnScreen();
+    QMessageBox *closeQuestion();
 
     QSize m_windowSize;
     QPoint m_position;
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_page = nullptr;
     QWidget *m_firstFocus = nullptr;
-    bool m_asking = false; // the question of closeEvent is open
+    QMessageBox *m_question = nullptr; // asked by closeEvent
+    QAbstractButton *m_abandon = nullptr; // its "Да"
+    bool m_asking = false; // the question is open
     bool m_clearWhenHidden = false;
 };

@@ -21,9 +21,13 @@ constexpr QMargins kOptionMargins(8, 4, 4, 4);
 } // namespace
 
 RadioGroup::RadioGroup(const QString &caption, const QStringList &options, QWidget *parent)
-    : QGroupBox(caption, parent)
+    : QGroupBox(parent)
     , m_buttons(new QButtonGroup(this))
 {
+    // Titled here, not by QGroupBox's constructor: Qt 5 tells a screen reader
+    // of the new title at once, and the accessible object it makes for that
+    // in QGroupBox's constructor is a plain group box's, kept for good.
+    setTitle(caption);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kOptionMargins);
     column->setSpacing(0);

@@ -77,7 +77,7 @@ private slots:
     void pagesAreBuiltUnheard();
     void blockersNest();
     void promptSelectionIsNotAnnounced();
-    void leavingAFieldIsNotAnnounced();
+    void focusSelectionOfAFieldIsNotAnnounced();
     void shownPageIsSaidVisible();
     void pointsAreReadOnceWithTheGrade();
     void pageIsClearedOnceHidden();
@@ -160,9 +160,10 @@ void TestAccessEvents::promptSelectionIsNotAnnounced()
     QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 1);
 }
 
-// Tab selects a filled answer field's text, and the selection is announced
-// (the answer heard whole); its going as the focus leaves is not.
-void TestAccessEvents::leavingAFieldIsNotAnnounced()
+// Tab selects a filled answer field's text, which the field's own
+// announcement reads; neither that selection nor its going as the focus
+// leaves is announced besides. A selection the student makes is.
+void TestAccessEvents::focusSelectionOfAFieldIsNotAnnounced()
 {
     chooseVariant(1);
     pressButton(1);
@@ -176,11 +177,16 @@ void TestAccessEvents::leavingAFieldIsNotAnnounced()
     field->setFocus(Qt::BacktabFocusReason);
     QTRY_VERIFY(field->hasFocus());
     QCOMPARE(field->selectedText(), field->text());
+    QCOMPARE(heardFor(field, QAccessible::Focus).size(), 1);
+    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 0);
+    field->setSelection(0, 2);
     QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
+    field->selectAll();
+    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 2);
     answerField(1, 1)->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!field->hasFocus());
     QVERIFY(!field->hasSelectedText());
-    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
+    QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 2);
 }
 
 // Qt says only "showing" of a control that shows; a screen reader that met

@@ -358,6 +358,38 @@ def review_from_top(session, lines):
     return heard
 
 
+def text_runs(field_name):
+    """The attribute runs of a field's text (found by its object name's
+    number among the part-two fields), walked from each run's end as Orca
+    walks them."""
+    number = int(field_name[len("Edit"):])
+    fields = []
+    app = app_objects()
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name == "Вариант №1, часть 2":
+            collect(window, lambda n: n.getRole() == pyatspi.ROLE_TEXT
+                    and n.parent.getRole() != pyatspi.ROLE_COMBO_BOX, fields)
+    field = fields[number - 5]
+    text = field.queryText()
+    runs = []
+    offset = 0
+    while offset < text.characterCount and len(runs) < 100:
+        _, start, end = text.getAttributeRun(offset, False)
+        runs.append((start, end))
+        offset = max(end, offset + 1)
+    return runs
+
+
+def collect(node, predicate, found):
+    if predicate(node):
+        found.append(node)
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            collect(child, predicate, found)
+
+
 def list_items(box_name):
     """The names of the items in a capital box's list (the list is named as its box)."""
     items = find(app_objects(), lambda n: n.name == box_name and n.getRole() == pyatspi.ROLE_LIST)
@@ -403,12 +435,18 @@ def attempt(session, checks):
     checks.count("the caption once", heard, "1. Что такое сепаратизм?", 1)
 
     # Flat review from the top of the window, line by line.
-    heard = review_from_top(session, 2)
-    checks.said("review keys read the variant label and the part heading", heard, "Вариант №1", "Часть 1.")
+    heard = review_from_top(session, 4)
+    checks.said("review keys read the variant label, the part heading and the first question", heard,
+                "Вариант №1", "Часть 1.", "1. Что такое сепаратизм?")
+    checks.not_said("... and not the scroll bar", heard, "scroll bar")
+    checks.count("... the question once", heard, "Что такое сепаратизм", 1)
 
     heard = key("Down")
     checks.said("an arrow moves to the next option, two of four", heard, "2 of 4")
     checks.not_said("the caption is not said again within the group", heard, "Что такое сепаратизм")
+    heard = key("KP_Enter")
+    checks.said("Where Am I on an option: its question and the option", heard,
+                "1. Что такое сепаратизм?", "отделение части")
     checks.said("Space chooses it", key("space"), "selected")
     for question in range(2, 16):
         heard = key("Tab")
@@ -444,6 +482,10 @@ def attempt(session, checks):
     checks.said("Up in the open list says the item above", heard, above)
     checks.count("... once", heard, above, 1)
     key("Escape")
+    heard = key("KP_Enter")
+    checks.said("Where Am I on a capital box: its country and capital", heard, "Франция", "Париж")
+    checks.said("... and the key that opens its list", heard, "Alt")
+    checks.not_said("... not Down alone, which changes the capital", heard, "Вниз.")
     for row in range(2, 5):
         heard = key("Tab")
         checks.said("capital row %d" % row, heard, ["Швейцария", "Италия", "Бразилия"][row - 2])
@@ -452,12 +494,14 @@ def attempt(session, checks):
     heard = key("Tab")
     checks.said("the first term with its task heading", heard, "2.1.", "2. Определите термины:")
     session.type("Анклав")
+    checks.true("the typed answer is one run of text attributes", text_runs("Edit5") == [(0, 6)],
+                "runs %r" % text_runs("Edit5"))
     key("Tab")
     heard = key("shift+Tab")
-    # Orca reads the field itself one letter short (Qt reports its text's
-    # attribute runs empty); the answer is heard whole as the selection (its
-    # first letter as typed, in either case).
-    checks.said("a filled answer field: the answer heard whole", heard, "нклав")
+    # Orca reads the field's line from its text's attribute runs: the answer
+    # heard whole, as the field's text (its first letter as typed, in either case).
+    checks.said("a filled answer field: the answer heard whole", heard, "нклав selected")
+    checks.not_said("... not one letter short", heard, "нкла selected")
     checks.not_said("leaving a filled field: no selection noise", key("Tab"), "unselected")
     key("Tab")
     heard = key("Tab")
@@ -477,12 +521,15 @@ def attempt(session, checks):
     checks.true("a map field's mark description is spoken", bool(mark) and mark.split(". ")[-1][:40] in " ".join(heard),
                 "description %r, heard %r" % (mark, heard))
     session.type("Дания - Копенгаген")
+    checks.true("a map answer is one run of text attributes", text_runs("Edit12") == [(0, 18)],
+                "runs %r" % text_runs("Edit12"))
     heard = key("Tab")
     checks.said("the next mark in full", heard, "Карта, метка 2.", "Цифра стоит")
     # Heard again, a mark says its first sentence and the answer's form.
     heard = key("shift+Tab")
     checks.said("a mark heard again: its first sentence", heard, "Карта, метка 1.",
                 "Внизу карты, левее середины", "Форма ответа")
+    checks.said("... its answer whole", heard, "копенгаген selected")
     checks.not_said("... not the rest", heard, "Цифра стоит")
     key("Tab")
 
@@ -525,7 +572,9 @@ def abandon(session, checks):
     checks.said("Нет by Enter: back on the page", heard, "Вариант №1, часть 1")
     heard = key("shift+Tab")
     checks.said("Shift+Tab reaches Далее", heard, "Далее")
-    key("Return", switches=True)
+    heard = key("Return", switches=True)
+    checks.said("part two after the close question", heard, "Вариант №1, часть 2")
+    checks.not_said("... not taken for the question", heard, "alert")
     key("alt+F4", switches=True)
     checks.said("Tab reaches Да", key("Tab"), "Да")
     heard = key("Return", switches=True)

@@ -1,8 +1,11 @@
 #include "ShownNames.h"
 #include "ThroughTheWindow.h"
 
+#include "RadioGroup.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QKeySequence>
 
 #include <memory>
 
@@ -71,6 +74,10 @@ private slots:
     void names();
     void mapMarkInFullOnceForEachStudent();
     void promptsAreReviewedOnce();
+    void filledFieldsReadWhole_data();
+    void filledFieldsReadWhole();
+    void capitalBoxSaysTheKeyThatOpensItsList();
+    void questionsAreReviewedWithTheirCaption();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void wholeAttemptByKeyboard_data();
@@ -201,6 +208,117 @@ void TestAccess::promptsAreReviewedOnce()
         QVERIFY(!prompt.isEmpty());
         const QString start = prompt.section(QLatin1Char(' '), 0, 3);
         QVERIFY2(all.count(start) == 1, qPrintable(names.filter(start).join(QLatin1String(" | "))));
+    }
+}
+
+void TestAccess::filledFieldsReadWhole_data()
+{
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("typed");
+    QTest::addRow("term") << "Edit5" << "Анклав";
+    QTest::addRow("map item") << "Edit12" << "Дания - Копенгаген";
+    QTest::addRow("one letter") << "Edit8" << "Я";
+    QTest::addRow("capital typed into its box") << "ComboBox2" << "Берн";
+}
+
+// A screen reader builds the line it speaks from the text's attribute runs
+// (Orca 43 does): each run must span the characters it covers, here the
+// whole text, or the line comes out short ("Норвеги").
+void TestAccess::filledFieldsReadWhole()
+{
+    QFETCH(QString, child);
+    QFETCH(QString, typed);
+    QWidget *page = form(partTwoForm(1));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QWidget *widget = control(page, child);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(widget);
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        edit = box->lineEdit();
+    QVERIFY(edit);
+    edit->setText(typed);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(edit)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), typed.size());
+    // Walked as Orca walks it: from each run's end to the next.
+    QString line;
+    for (int offset = 0; offset < text->characterCount();) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QVERIFY2(start <= offset && end > offset, qPrintable(QString("%1: %2..%3").arg(offset).arg(start).arg(end)));
+        line += text->text(offset, end);
+        offset = end;
+    }
+    QCOMPARE(line, typed);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), typed);
+}
+
+// Down in a capital box changes the chosen capital; Alt+Down opens the list.
+// The key a screen reader gives for the box (Orca's Where Am I) is the second.
+void TestAccess::capitalBoxSaysTheKeyThatOpensItsList()
+{
+    QWidget *page = form(partTwoForm(1));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QComboBox *box = control<QComboBox>(page, "ComboBox1");
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(node && node->actionInterface());
+    const QString open = QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText);
+    const QStringList actions = node->actionInterface()->actionNames();
+    QVERIFY(!actions.isEmpty());
+    QCOMPARE(node->actionInterface()->keyBindingsForAction(actions.first()), QStringList{open});
+    QCOMPARE(node->text(QAccessible::Accelerator), open);
+    // Otherwise as Qt's own combo box: the list and the text as children.
+    QCOMPARE(node->role(), QAccessible::ComboBox);
+    QCOMPARE(node->childCount(), 2);
+    QCOMPARE(node->child(0)->object(), box->view());
+    QCOMPARE(node->child(1)->object(), box->lineEdit());
+    QCOMPARE(node->indexOfChild(node->child(1)), 1);
+    QVERIFY(node->state().expandable);
+    node->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(node->state().expanded);
+    node->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!box->view()->isVisible());
+}
+
+// A screen reader's review reads the text of what is on screen, line by
+// line, placed by where each character is: a question's caption is its
+// group's text, where the caption is drawn, and the question's name as well.
+void TestAccess::questionsAreReviewedWithTheirCaption()
+{
+    QWidget *page = form(partOneForm(2));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    const QList<RadioGroup *> groups = page->findChildren<RadioGroup *>();
+    QCOMPARE(groups.size(), 15);
+    for (RadioGroup *group : groups) {
+        const QString caption = group->title();
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(group);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), caption);
+        QAccessibleTextInterface *text = node->textInterface();
+        QVERIFY2(text, qPrintable(caption));
+        QCOMPARE(text->characterCount(), caption.size());
+        QCOMPARE(text->text(0, text->characterCount()), caption);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), caption);
+        text->attributes(caption.size() / 2, &start, &end);
+        QCOMPARE(std::make_pair(start, end), std::make_pair(0, int(caption.size())));
+        // The characters run left to right along the caption as drawn.
+        const QRectF drawn = group->captionRect();
+        const QRect onScreen(group->mapToGlobal(drawn.topLeft().toPoint()), drawn.size().toSize());
+        const QRect first = text->characterRect(0);
+        const QRect last = text->characterRect(int(caption.size()) - 1);
+        QVERIFY2(onScreen.adjusted(-1, -1, 1, 1).contains(first), qPrintable(caption));
+        QVERIFY2(onScreen.adjusted(-2, -1, 2, 1).contains(last), qPrintable(caption));
+        QVERIFY2(last.right() > onScreen.right() - 2 * last.width() - 4, qPrintable(caption));
+        QCOMPARE(text->offsetAtPoint(last.center()), int(caption.size()) - 1);
+        QVERIFY(text->characterRect(int(caption.size())).isNull());
     }
 }
 

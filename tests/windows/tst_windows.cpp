@@ -397,7 +397,29 @@ void TestWindowsOnScreen::closingAPage()
     verifyPagesClean(3);
     QCOMPARE(m_windows->flow().state().stage, logic::AttemptState::Stage::AtStart);
 
-    // A full attempt afterwards owes nothing to the abandoned one.
+    // The page asks again in the next attempt: "Нет" has the focus, though the
+    // click on "Да" took it last time, and the box closed with no button
+    // clicked keeps the attempt, whatever was clicked last time.
+    chooseVariant(3);
+    pressButton(1);
+    if (inPartTwo)
+        pressButton(partOneForm(3));
+    QString focused = QStringLiteral("(no question)");
+    QTimer::singleShot(0, form(page), [&focused] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        auto *button = qobject_cast<QPushButton *>(box->focusWidget());
+        focused = button ? button->text() : QStringLiteral("(no button)");
+        box->reject();
+    });
+    QVERIFY(!form(page)->close());
+    QCOMPARE(focused, QStringLiteral("Нет"));
+    verifyOneVisible(page);
+    QVERIFY(closeAndAnswer(form(page), "Да").answered);
+    verifyOneVisible(1);
+
+    // A full attempt afterwards owes nothing to the abandoned ones.
     takeAttempt(3, nothingChosen(), PartTwoPlan{});
     QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 2 (0 баллов)"));
 }

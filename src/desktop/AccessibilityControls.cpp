@@ -1,0 +1,380 @@
+#include "AccessibilityControls.h"
+
+#include "CapitalBox.h"
+#include "RadioGroup.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace accessibility {
+
+namespace {
+
+// A single-line field as Qt's own object shows it (role, value, states,
+// text and editing), on Qt's public interfaces only.
+class TextFieldAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
+public:
+    explicit TextFieldAccessible(QLineEdit *field)
+        : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = t == QAccessible::Value ? field()->text() : QString();
+        if (text.isEmpty())
+            text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Description)
+            text = field()->placeholderText();
+        return text;
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t == QAccessible::Value)
+            field()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.readOnly = field()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The whole text is one run, with no attributes of its own.
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int count = characterCount();
+        *startOffset = offset < 0 || offset > count ? offset : 0;
+        *endOffset = offset < 0 || offset > count ? offset : count;
+        return QString();
+    }
+
+    int characterCount() const override { return int(field()->text().size()); }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return field()->text().mid(startOffset, endOffset - startOffset);
+    }
+
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !field()->hasSelectedText())
+            return;
+        *startOffset = field()->selectionStart();
+        *endOffset = *startOffset + int(field()->selectedText().size());
+    }
+
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            field()->deselect();
+    }
+
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            field()->setSelection(startOffset, endOffset - startOffset);
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(caretFor(offset), boundaryType, startOffset, endOffset);
+    }
+
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(caretFor(offset), boundaryType, startOffset, endOffset);
+    }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(caretFor(offset), boundaryType, startOffset, endOffset);
+    }
+
+    // Measured from the cursor, whose place Qt tells (the field may be
+    // scrolled): the characters between it and the offset, in the field's font.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = field()->text();
+        if (offset < 0 || offset >= shown.size())
+            return QRect();
+        const QFontMetrics metrics(field()->font());
+        const QRect cursor = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = cursor.x() + metrics.horizontalAdvance(shown.left(offset))
+            - metrics.horizontalAdvance(shown.left(field()->cursorPosition()));
+        const QRect rect(x, cursor.y(), metrics.horizontalAdvance(shown.mid(offset, 1)), cursor.height());
+        return QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    }
+
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        field()->setCursorPosition(endIndex);
+        field()->setCursorPosition(startIndex);
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        field()->setText(field()->text().remove(startOffset, endOffset - startOffset));
+    }
+
+    void insertText(int offset, const QString &text) override
+    {
+        field()->setText(field()->text().insert(offset, text));
+    }
+
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        field()->setText(field()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
+    // -2 stands for the cursor's place.
+    int caretFor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+};
+
+// Qt's combo box object, with the key that opens the list.
+class CapitalBoxAccessible : public QAccessibleWidget {
+public:
+    explicit CapitalBoxAccessible(CapitalBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+
+    // The list, then the text.
+    int childCount() const override { return 2; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1)
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == box()->view())
+            return 0;
+        return child->object() == box()->lineEdit() ? 1 : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return box()->lineEdit()->rect().contains(x, y) ? child(1) : nullptr;
+    }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // The box is its text's focus proxy, so the text never has the focus
+    // itself; Qt 6 names it the focused child all the same.
+    QAccessibleInterface *focusChild() const override { return child(1); }
+#endif
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text;
+        switch (t) {
+#ifndef Q_OS_UNIX
+        case QAccessible::Name:
+            text = QAccessibleWidget::text(t);
+            break;
+#else
+        case QAccessible::Name: // as Qt: on AT-SPI the name is the text, and the country its label
+#endif
+        case QAccessible::Value:
+            text = box()->lineEdit()->text();
+            break;
+        case QAccessible::Accelerator:
+            text = openKey();
+            break;
+        default:
+            break;
+        }
+        return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = box()->view()->isVisible();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    QString localizedActionDescription(const QString &action) const override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            return QComboBox::tr("Open the combo box selection popup");
+        return QString();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        return action == showMenuAction() || action == pressAction() ? QStringList{openKey()} : QStringList();
+    }
+
+private:
+    CapitalBox *box() const { return static_cast<CapitalBox *>(widget()); }
+    static QString openKey() { return QKeySequence(QStringLiteral("Alt+Down")).toString(QKeySequence::NativeText); }
+};
+
+// A question: a group named by its caption, as Qt's group box shows it, whose
+// caption is also its text, at the place where it is drawn.
+class QuestionAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit QuestionAccessible(RadioGroup *group)
+        : QAccessibleWidget(group, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return group()->title();
+        return QAccessibleWidget::text(t);
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    int characterCount() const override { return int(group()->title().size()); }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return group()->title().mid(startOffset, endOffset - startOffset);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString caption = group()->title();
+        if (offset < 0 || offset >= caption.size())
+            return QRect();
+        const QFontMetrics metrics(group()->font());
+        const QRectF drawn = group()->captionRect();
+        const QRect rect(int(drawn.x()) + metrics.horizontalAdvance(caption.left(offset)), int(drawn.y()),
+                         metrics.horizontalAdvance(caption.mid(offset, 1)), int(std::ceil(drawn.height())));
+        return QRect(group()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QString caption = group()->title();
+        for (int offset = 0; offset < caption.size(); ++offset) {
+            if (characterRect(offset).contains(point))
+                return offset;
+        }
+        return -1;
+    }
+
+    // The whole caption is one run, with no attributes of its own.
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int count = characterCount();
+        *startOffset = offset < 0 || offset > count ? offset : 0;
+        *endOffset = offset < 0 || offset > count ? offset : count;
+        return QString();
+    }
+
+    // Read-only text, with no cursor and nothing to select.
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+
+private:
+    RadioGroup *group() const { return static_cast<RadioGroup *>(widget()); }
+};
+
+} // namespace
+
+QAccessibleInterface *textFieldAccessible(const QString &className, QObject *object)
+{
+    auto *field = qobject_cast<QLineEdit *>(object);
+    if (!field || className != QLatin1String("QLineEdit") || field->echoMode() != QLineEdit::Normal)
+        return nullptr;
+    return new TextFieldAccessible(field);
+}
+
+QAccessibleInterface *capitalBoxAccessible(const QString &className, QObject *object)
+{
+    auto *box = qobject_cast<CapitalBox *>(object);
+    if (!box || className != QLatin1String("CapitalBox"))
+        return nullptr;
+    return new CapitalBoxAccessible(box);
+}
+
+QAccessibleInterface *questionAccessible(const QString &className, QObject *object)
+{
+    auto *group = qobject_cast<RadioGroup *>(object);
+    if (!group || className != QLatin1String("RadioGroup"))
+        return nullptr;
+    return new QuestionAccessible(group);
+}
+
+} // namespace accessibility
