@@ -10,7 +10,7 @@
 // more than the drawing (half a millisecond to a millisecond and a half a
 // paint). Where the pointer is over it or a button went down on it, it is
 // drawn as a plain scroll bar: only the bar knows which of its parts is lit
-// or pressed. It stays a QScrollBar for screen readers.
+// or pressed.
 class PageScrollBar : public QScrollBar {
 public:
     explicit PageScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
