@@ -3,7 +3,8 @@
 // question answered and every written answer typed through input events,
 // variants 1, 2, 3 in turn. After 1, 3 (each variant once), 10, 100 and 1000
 // attempts it prints the memory in use (its anonymous, file and shared
-// parts) and the switch times of that stretch; the memory is to stay flat
+// parts) and the switch times of that stretch (after the first of each
+// page, also by the window that comes up); the memory is to stay flat
 // once each variant has been taken. It starts as the program does, and also
 // prints how long building the six pages after the first paint took.
 //   geo-bench-attempts [attempts, 1000 unless given] [Qt Test options]
@@ -101,8 +102,10 @@ struct Stretch {
         if (switches.empty())
             return;
         std::sort(switches.begin(), switches.end());
-        std::printf("    %-22s median %5.2f ms  slowest %5.2f ms  (%zu switches)\n", name,
-                    switches[switches.size() / 2], switches.back(), switches.size());
+        const auto over5 = switches.end() - std::upper_bound(switches.begin(), switches.end(), 5.0);
+        std::printf("    %-22s median %5.2f ms  9 in 10 under %5.2f ms  slowest %5.2f ms  (%zu switches, %td over 5 ms)\n",
+                    name, switches[switches.size() / 2], switches[switches.size() * 9 / 10], switches.back(),
+                    switches.size(), over5);
         switches.clear();
     }
 };
@@ -137,7 +140,8 @@ void BenchAttempts::attempts()
                 qPrintable(QGuiApplication::platformName()), buildMs, mib(started.peak));
     std::printf("%-18s %8s %8s %8s %8s %8s\n", "after", "RSS", "anon", "file", "shmem", "peak");
 
-    Stretch first, later;
+    // The later switches also by the window they bring up.
+    Stretch first, later, toOne, toTwo, back;
     const int reportAfter[] = {1, 3, 10, 100, 1000, 10000};
     for (int attempt = 1; attempt <= attemptCount; ++attempt) {
         const int variant = (attempt - 1) % content::kVariantCount + 1;
@@ -149,11 +153,15 @@ void BenchAttempts::attempts()
         const double toPartOne = pressAndWaitForPaint(form(keyed::kStartForm), one);
         QVERIFY(toPartOne >= 0);
         into.add(toPartOne);
+        if (&into == &later)
+            toOne.add(toPartOne);
         for (int question = 1; question <= int(content::kQuestionCount); ++question)
             chooseOption(variant, question, keyed::sheet(variant).keyedPositions[std::size_t(question - 1)]);
         const double toPartTwo = pressAndWaitForPaint(one, two);
         QVERIFY(toPartTwo >= 0);
         into.add(toPartTwo);
+        if (&into == &later)
+            toTwo.add(toPartTwo);
         for (int row = 0; row < int(content::kCapitalRowCount); ++row)
             chooseCapital(variant, row + 1, keyed::capital(variant, row));
         for (int item = 0; item < int(content::kWrittenItemCount); ++item)
@@ -161,6 +169,8 @@ void BenchAttempts::attempts()
         const double toStart = pressAndWaitForPaint(two, form(keyed::kStartForm));
         QVERIFY(toStart >= 0);
         into.add(toStart);
+        if (&into == &later)
+            back.add(toStart);
         QVERIFY2(resultLine().contains(QLatin1String("41")), qPrintable(resultLine()));
 
         if (std::find(std::begin(reportAfter), std::end(reportAfter), attempt) != std::end(reportAfter)
@@ -171,6 +181,9 @@ void BenchAttempts::attempts()
                         mib(now.shmem), mib(now.peak));
             first.print("first of each page");
             later.print("switches");
+            toOne.print("  to part one");
+            toTwo.print("  to part two");
+            back.print("  to the start");
             std::fflush(stdout);
         }
     }

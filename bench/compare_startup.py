@@ -5,7 +5,8 @@ loop on a private Xvfb, from outside (geo-first-window: start to the first
 drawing into a window, and peak memory once the program has gone quiet).
 
     python3 bench/compare_startup.py [--rounds 20] [--core 8] [--build build]
-        [--qt5 build-qt5] [--windows build-win32] [--before OTHER_BUILD ...]
+        [--qt5 build-qt5] [--windows build-win32] [--before NAME=OTHER_BUILD ...]
+        [--switch-rounds 3] [--switch-core 12]
 
 Every program runs once per round, in turn, so that a slow moment of a
 machine that is busy with other work hits all alike; medians are reported,
@@ -14,8 +15,9 @@ Chromium showing part one as a static page) are left out, as is the Windows
 build when Wine or the build is missing. Each round also takes the program
 through one attempt of each variant (geo-bench-attempts 3) to read the memory
 it keeps in use. At the end the switch benchmark (geo-bench-attempts 100) runs
-once per build. With --smoke it runs one round and checks only that every
-program started and drew a window.
+for every build in turn, --switch-rounds times (on --switch-core if given).
+With --smoke it runs one round and checks only that every program started and
+drew a window.
 """
 
 import argparse
@@ -141,6 +143,9 @@ def main():
     parser.add_argument("--windows", help="the Windows build folder, measured under Wine")
     parser.add_argument("--before", action="append", default=[],
                         help="another build of the program (NAME=FOLDER), measured as well")
+    parser.add_argument("--switch-rounds", type=int, default=1,
+                        help="rounds of the switch benchmark (100 attempts of each build, in turn)")
+    parser.add_argument("--switch-core", help="the cores for the switch benchmark, if not --core")
     parser.add_argument("--no-peers", action="store_true")
     parser.add_argument("--smoke", action="store_true", help="one round; only checks that all ran")
     args = parser.parse_args()
@@ -214,15 +219,19 @@ def main():
                     figures = memory_after_each_variant(bench, env, args.core)
                     if figures:
                         kept[name].append(figures)
-        switches = {}
+        switches = {name: [] for name, _ in benches}
         if not args.smoke:
-            for name, bench in benches:
-                if os.access(bench, os.X_OK):
-                    command = [bench, "100", "attempts"]
-                    if args.core is not None:
-                        command = ["taskset", "-c", str(args.core)] + command
-                    switches[name] = subprocess.run(command, env=env, stdout=subprocess.PIPE,
-                                                    stderr=subprocess.STDOUT, text=True, timeout=600).stdout
+            # In turn as well, round by round: the switch times follow the machine's load.
+            for _ in range(args.switch_rounds):
+                for name, bench in benches:
+                    if os.access(bench, os.X_OK):
+                        command = [bench, "100", "attempts"]
+                        core = args.switch_core or args.core
+                        if core is not None:
+                            command = ["taskset", "-c", str(core)] + command
+                        switches[name].append(subprocess.run(command, env=env, stdout=subprocess.PIPE,
+                                                             stderr=subprocess.STDOUT, text=True,
+                                                             timeout=600).stdout)
     finally:
         if args.windows:
             subprocess.run(["wineserver", "--kill"], env={**env, "WINEPREFIX": os.path.join(scratch, "wine")},
@@ -267,11 +276,14 @@ def main():
             shmem = statistics.median(f[3] for f in figures)
             print(f"  in use after each variant once ({name}): {rss:.1f} MiB (anon {anon:.1f}, shared memory "
                   f"{shmem:.1f}) = {rss / label.peak:.2f} x the one-label window's peak")
-    for name, output in switches.items():
-        print(f"switches of 100 attempts ({name}):")
-        for line in output.splitlines():
-            if re.match(r"^(platform|\s+(first of|switches))", line):
-                print("  " + line.strip())
+    for name, outputs in switches.items():
+        for number, output in enumerate(outputs, 1):
+            print(f"switches of 100 attempts ({name}, round {number} of {len(outputs)}):")
+            # The stretch after all 100 attempts (each variant taken before it).
+            stretch = output.split(" 100 attempts", 1)[-1]
+            for line in stretch.splitlines():
+                if re.match(r"^\s+(switches|to )", line):
+                    print("  " + line.strip())
 
     failed = [p.name for p in programs if not p.drew]
     if failed:

@@ -8,11 +8,13 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QTranslator>
 
 #include <future>
+#include <utility>
 
 namespace look {
 
@@ -21,18 +23,22 @@ QString windowTitle()
     return QStringLiteral("Итоговая контрольная работа по курсу географии ");
 }
 
+namespace {
+QImage readPicture(const QString &resource);
+}
+
 // Every window hands each picture of its icon to the window system as it is
 // first shown (on X11, a quarter of a megabyte for the 256-pixel one), so the
 // windows carry the 48-pixel globe that a task bar shows, and the larger one
 // only on a dense screen; the menu entry and the Windows program file carry
-// their own large icons. With its size given, a picture is read only when the
-// window system asks for it.
+// their own large icons. The pictures are read here, by the program's own
+// reader (QIcon::addFile would ask every image plugin about the file).
 QIcon windowIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/assets/icon-48.png"), QSize(48, 48));
+    icon.addPixmap(QPixmap::fromImage(readPicture(QStringLiteral(":/assets/icon-48.png"))));
     if (qApp->devicePixelRatio() > 1.0)
-        icon.addFile(QStringLiteral(":/assets/icon-256.png"), QSize(256, 256));
+        icon.addPixmap(QPixmap::fromImage(readPicture(QStringLiteral(":/assets/icon-256.png"))));
     return icon;
 }
 
@@ -47,10 +53,23 @@ namespace {
 
 QFont programFont()
 {
+    // Where the computer has the font itself (Debian's fonts-liberation2, the
+    // file the built-in one is made of), Qt draws with the computer's file
+    // even when the built-in copy is added, and the copy only takes a
+    // megabyte (its data and its face, held for good); it is added where the
+    // computer has none.
     static const QString family = [] {
+        const QString liberation = QStringLiteral("Liberation Sans");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QStringList styles = QFontDatabase::styles(liberation);
+#else
+        const QStringList styles = QFontDatabase().styles(liberation);
+#endif
+        if (styles.contains(QLatin1String("Regular")))
+            return liberation;
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/built-in/LiberationSans-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Liberation Sans") : families.first();
+        return families.isEmpty() ? liberation : families.first();
     }();
     QFont font(family);
     font.setPixelSize(kDefaultPixels);
@@ -162,6 +181,17 @@ QString text(std::string_view utf8)
 
 namespace {
 
+// The program's pictures are all PNG files of its own: they are read by Qt's
+// own PNG reader, named. A reader left to guess first asks every image plugin
+// installed whether it reads the file, and loads each to ask (on Debian four
+// plugins and the SVG library, a third of a megabyte).
+QImage readPicture(const QString &resource)
+{
+    QImageReader reader(resource, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 struct EarlyPicture {
     QString resource;
     std::future<QImage> image;
@@ -190,7 +220,7 @@ void startReadingPicture(const QString &resource)
     EarlyPicture &early = earlyPicture();
     early.resource = resource;
     early.image = std::async(std::launch::async, [resource] {
-        const QImage image(resource);
+        const QImage image = readPicture(resource);
         // In the form a window's pixmap takes it, so that the window thread
         // does no conversion.
         return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
@@ -206,16 +236,16 @@ QPixmap loadPicture(const QString &resource)
     if (qApp->devicePixelRatio() > 1.0) {
         QString dense = resource;
         dense.insert(dense.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
-        QPixmap picture(dense);
+        QPixmap picture = QPixmap::fromImage(readPicture(dense));
         if (!picture.isNull()) {
             picture.setDevicePixelRatio(2.0);
             return picture;
         }
     }
-    const QImage early = takeEarlyPicture(resource);
+    QImage early = takeEarlyPicture(resource);
     if (!early.isNull())
-        return QPixmap::fromImage(early);
-    return QPixmap(resource);
+        return QPixmap::fromImage(std::move(early));
+    return QPixmap::fromImage(readPicture(resource));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "CapitalBox.h"
 #include "Look.h"
+#include "PageScrollBar.h"
 #include "Placement.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ ExamPage::ExamPage(QSize windowSize, QPoint position, QWidget *parent)
     // A horizontal bar only where a screen narrower than the window cut it.
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scrollArea->setVerticalScrollBar(new PageScrollBar(Qt::Vertical));
+    m_scrollArea->setHorizontalScrollBar(new PageScrollBar(Qt::Horizontal));
     m_scrollArea->setWidget(m_page);
     layout->addWidget(m_scrollArea);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {

@@ -15,6 +15,7 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -164,9 +165,31 @@ void ExamWindows::showWindow(AttemptState window)
     widget->activateWindow();
 }
 
+namespace {
+
+// On X11 Qt copies a window's backing store to the X server through shared
+// memory and, before it next draws into a part it has sent, waits for the
+// server to have read it: a round trip, at the first paint of the window's
+// next showing. Begun and ended without drawing once the window is hidden,
+// the store makes that wait while the student reads the window that came up.
+void settleStore(QWidget *hidden)
+{
+    QTimer::singleShot(0, hidden, [hidden] {
+        QBackingStore *store = hidden->backingStore();
+        if (!store || hidden->isVisible() || store->size().isEmpty())
+            return;
+        store->beginPaint(QRegion(QRect(QPoint(), store->size())));
+        store->endPaint();
+    });
+}
+
+} // namespace
+
 void ExamWindows::hideWindow(AttemptState window)
 {
-    widgetFor(window)->hide();
+    QWidget *widget = widgetFor(window);
+    widget->hide();
+    settleStore(widget);
 }
 
 void ExamWindows::clearPage(AttemptState page)
