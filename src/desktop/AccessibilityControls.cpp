@@ -15,6 +15,15 @@ namespace accessibility {
 
 namespace {
 
+// The attribute run at an offset of a text with no attributes: the whole text.
+QString wholeRun(int offset, int count, int *startOffset, int *endOffset)
+{
+    const bool inside = offset >= 0 && offset <= count;
+    *startOffset = inside ? 0 : offset;
+    *endOffset = inside ? count : offset;
+    return QString();
+}
+
 // A single-line field as Qt's own object shows it (role, value, states,
 // text and editing), on Qt's public interfaces only.
 class TextFieldAccessible : public QAccessibleWidget,
@@ -67,10 +76,7 @@ public:
     // The whole text is one run, with no attributes of its own.
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        const int count = characterCount();
-        *startOffset = offset < 0 || offset > count ? offset : 0;
-        *endOffset = offset < 0 || offset > count ? offset : count;
-        return QString();
+        return wholeRun(offset, characterCount(), startOffset, endOffset);
     }
 
     int characterCount() const override { return int(field()->text().size()); }
@@ -331,10 +337,7 @@ public:
     // The whole caption is one run, with no attributes of its own.
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        const int count = characterCount();
-        *startOffset = offset < 0 || offset > count ? offset : 0;
-        *endOffset = offset < 0 || offset > count ? offset : count;
-        return QString();
+        return wholeRun(offset, characterCount(), startOffset, endOffset);
     }
 
     // Read-only text, with no cursor and nothing to select.

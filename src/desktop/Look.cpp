@@ -24,8 +24,19 @@ QString windowTitle()
 }
 
 namespace {
-QImage readPicture(const QString &resource);
+
+// The program's pictures are all PNG files of its own: they are read by Qt's
+// own PNG reader, named. A reader left to guess first asks every image plugin
+// installed whether it reads the file, and loads each to ask (on Debian four
+// plugins and the SVG library, a third of a megabyte).
+QImage readPicture(const QString &resource)
+{
+    QImageReader reader(resource, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
+
+} // namespace
 
 // Every window hands each picture of its icon to the window system as it is
 // first shown (on X11, a quarter of a megabyte for the 256-pixel one), so the
@@ -180,17 +191,6 @@ QString text(std::string_view utf8)
 }
 
 namespace {
-
-// The program's pictures are all PNG files of its own: they are read by Qt's
-// own PNG reader, named. A reader left to guess first asks every image plugin
-// installed whether it reads the file, and loads each to ask (on Debian four
-// plugins and the SVG library, a third of a megabyte).
-QImage readPicture(const QString &resource)
-{
-    QImageReader reader(resource, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
 
 struct EarlyPicture {
     QString resource;
