@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
-#include "InputGuard.h"
+#include "EnterPresses.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "Placement.h"
@@ -94,7 +94,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
-    InputGuard::pressOnEnter(m_button);
+    EnterPresses::install(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (m_name && (studentName().isEmpty() || studentClass().isEmpty()))
             return;
