@@ -93,6 +93,8 @@ void AbsenceLog::back()
     m_away = false;
     Absence &last = m_absences.back();
     last.durationMs = m_clock.nowMs() - m_startMs - last.leftAtMs;
+    if (last.durationMs < kShortestMs)
+        m_absences.pop_back();
 }
 
 void AbsenceLog::stop()

@@ -71,9 +71,13 @@ struct Absence {
 
 // Each time the test's windows lose the focus to another program during an
 // attempt. left() and back() come in turns; a back() with no left() before it,
-// or a second left(), changes nothing.
+// or a second left(), changes nothing. The focus gone for less than
+// kShortestMs is no visit to another program (a window manager may take it
+// for a moment while the test's windows switch) and is not kept.
 class AbsenceLog {
 public:
+    static constexpr std::int64_t kShortestMs = 500;
+
     explicit AbsenceLog(const MonotonicClock &clock)
         : m_clock(clock)
     {

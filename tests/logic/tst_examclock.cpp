@@ -137,6 +137,10 @@ void TestExamClock::absences()
     clock.now += 500;
     log.back();
     clock.now += 60000;
+    log.left(); // a moment without the focus: no visit to another program
+    clock.now += AbsenceLog::kShortestMs - 1;
+    log.back();
+    clock.now += 1;
     log.left();
     clock.now += 7000;
     QVERIFY(log.away());
@@ -145,7 +149,7 @@ void TestExamClock::absences()
     QCOMPARE(int(log.absences().size()), 2);
     QCOMPARE(log.absences()[0].leftAtMs, 1000);
     QCOMPARE(log.absences()[0].durationMs, 3000);
-    QCOMPARE(log.absences()[1].leftAtMs, 64000);
+    QCOMPARE(log.absences()[1].leftAtMs, 64000 + AbsenceLog::kShortestMs);
     QCOMPARE(log.absences()[1].durationMs, 7000);
     QCOMPARE(log.totalMs(), 10000);
 
