@@ -45,7 +45,7 @@ constexpr QRect kClassCaptionGeometry(24, 296, 340, 18);
 constexpr QRect kClassGeometry(24, 316, 120, 24);
 constexpr QRect kNoticeGeometry(560, 240, 340, 150);
 // The teacher's exam conditions, left of "Продолжить" and below the journal's fields.
-constexpr QRect kConditionsGeometry(24, 348, 340, 56);
+constexpr QRect kConditionsGeometry(24, 348, 372, 58);
 constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
 constexpr int kMaxStudentText = 60;
 
@@ -236,7 +236,6 @@ void TForm1::setConditions(const QStringList &lines)
         m_conditions->setWordWrap(true);
         m_conditions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_conditions->setTextFormat(Qt::PlainText);
-        m_conditions->setFont(look::pixelFont(look::kColumnCaptionPixels));
         m_conditions->show();
     }
     m_conditions->setText(lines.join(QLatin1Char('\n')));
