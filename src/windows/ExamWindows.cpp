@@ -155,11 +155,11 @@ void ExamWindows::createPages()
         for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
             connect(page, &ExamPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
+            if (m_limit) // before the page is drawn once: its strip is part of it
+                page->countdown()->showLeft(m_limit->limitMs());
             warmUp(page);
         }
     }
-    if (m_limit)
-        attemptOver();
 }
 
 PartOnePage *ExamWindows::partOne(int variant)
@@ -340,8 +340,8 @@ void ExamWindows::checkTime()
     // As though the student had pressed the page's button: no question left
     // open, no capital list left hanging over the start window.
     page->dismissQuestion();
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
+    for (int open = 0; open < 4 && QApplication::activePopupWidget(); ++open)
+        QApplication::activePopupWidget()->close();
     const AttemptState state = m_flow.state();
     if (state.stage == Stage::PartOne)
         m_flow.TimeRanOut(state.variant, partOne(state.variant)->answers());

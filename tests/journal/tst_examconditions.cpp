@@ -230,6 +230,8 @@ void TestExamConditions::timeRanOut()
         driver::pressButton(keyed::partOneForm(variant));
         answerPartTwo(variant, capitals, written);
         two = static_cast<PartTwoPage *>(driver::form(keyed::partTwoForm(variant)))->answers();
+        driver::capitalBox(variant, 4)->showPopup(); // a capital list open at zero
+        QVERIFY(QApplication::activePopupWidget());
     }
     const content::VariantContent &content = content::ItemBank::variant(variant);
     const int total = logic::ScorePartOne(content, keyed::partOne(variant, partOneRight))
@@ -240,6 +242,7 @@ void TestExamConditions::timeRanOut()
     QVERIFY(driver::visibleForms() != QList<int>{keyed::kStartForm});
     exam.step(1);
     QCOMPARE(driver::visibleForms(), QList<int>{keyed::kStartForm});
+    QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(startLabel(QStringLiteral("Label5")), QString::fromStdString(expected.grade));
     QCOMPARE(startLabel(QStringLiteral("Label4")), QString::fromStdString(expected.points));
     QCOMPARE(startLabel(QStringLiteral("Label9")), QStringLiteral("Время вышло"));
