@@ -18,7 +18,6 @@
 #include "Unit7.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
@@ -338,10 +337,8 @@ void ExamWindows::checkTime()
         return;
     }
     // As though the student had pressed the page's button: no question left
-    // open, no capital list left hanging over the start window.
+    // open (a capital list open closes with its page).
     page->dismissQuestion();
-    for (int open = 0; open < 4 && QApplication::activePopupWidget(); ++open)
-        QApplication::activePopupWidget()->close();
     const AttemptState state = m_flow.state();
     if (state.stage == Stage::PartOne)
         m_flow.TimeRanOut(state.variant, partOne(state.variant)->answers());
