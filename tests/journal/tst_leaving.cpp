@@ -1,8 +1,10 @@
-// Leaving the test on a real X server under a window manager: another X
-// client takes the focus (xdotool activates it, as a click or Alt+Tab would)
+// Leaving the test with real focus changes: another program takes the focus
 // and gives it back; the program's own windows, its page switches and its
-// close question, never count as leaving. Run by CTest under xvfb-run and
-// openbox (examconditions_x11).
+// close question, never count as leaving. On X (examconditions_x11, under
+// xvfb-run and openbox) another X client is activated with xdotool, as a
+// click or Alt+Tab would, and then the test's page; under Wine
+// (leaving_wine, Qt's windows platform) Notepad starts and takes the focus,
+// and closes again.
 #include "ExamWindows.h"
 #include "Journal.h"
 #include "JournalRecord.h"
@@ -44,7 +46,49 @@ bool xdotool(const QStringList &arguments, QString *output = nullptr)
 
 } // namespace
 
-class TestLeavingX11 : public QObject {
+// Another program has the focus; goBack() gives it back to the page.
+class OtherProgram {
+public:
+    bool takeFocus()
+    {
+#if defined(Q_OS_WIN)
+        m_process.start(QStringLiteral("notepad.exe"), QStringList());
+        return m_process.waitForStarted(20000);
+#else
+        m_process.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x200+10+10")});
+        QString found;
+        if (!m_process.waitForStarted()
+            || !xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--class"), QStringLiteral("xlogo")},
+                        &found))
+            return false;
+        return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), found.section(QLatin1Char('\n'), 0, 0)});
+#endif
+    }
+
+    bool goBack(QWidget *page)
+    {
+#if defined(Q_OS_WIN)
+        m_process.kill(); // the student closes it; Windows gives the focus back to the test
+        m_process.waitForFinished(20000);
+        page->activateWindow();
+        return true;
+#else
+        return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(page->winId())});
+#endif
+    }
+
+    ~OtherProgram()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+class TestLeaving : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,15 +96,19 @@ private slots:
     void anotherClientTakesTheFocus();
 };
 
-void TestLeavingX11::initTestCase()
+void TestLeaving::initTestCase()
 {
+#if defined(Q_OS_WIN)
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
+#else
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     for (const char *tool : {"xdotool", "xlogo"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+#endif
     look::applyDefaultFont(*qApp);
 }
 
-void TestLeavingX11::anotherClientTakesTheFocus()
+void TestLeaving::anotherClientTakesTheFocus()
 {
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("journal"));
@@ -86,22 +134,14 @@ void TestLeavingX11::anotherClientTakesTheFocus()
     QVERIFY(QTest::qWaitForWindowActive(partOne));
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, 10000);
 
-    // Another program: it comes up and the window manager gives it the focus.
-    QProcess other;
-    other.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x200+10+10")});
-    QVERIFY(other.waitForStarted());
-    QString found;
-    QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--class"), QStringLiteral("xlogo")},
-                    &found));
-    const QString otherWindow = found.section(QLatin1Char('\n'), 0, 0);
-    QVERIFY(!otherWindow.isEmpty());
-    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow}));
-    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::applicationState() != Qt::ApplicationActive, 10000);
+    // Another program: it comes up and takes the focus.
+    OtherProgram other;
+    QVERIFY(other.takeFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::applicationState() != Qt::ApplicationActive, 20000);
     clock.now += 20000;
     // Back to the test, as the student clicks its window.
-    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(partOne->winId())}));
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, 10000);
+    QVERIFY(other.goBack(partOne));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, 20000);
     clock.now += 1000;
 
     // The program's own close question, answered "Нет", and the switch to part two.
@@ -114,8 +154,6 @@ void TestLeavingX11::anotherClientTakesTheFocus()
     clock.now += 1000;
     driver::pressButton(keyed::partTwoForm(1));
     QVERIFY(QTest::qWaitForWindowActive(driver::form(keyed::kStartForm)));
-    other.kill();
-    other.waitForFinished();
 
     QList<JournalRecord> records;
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList({QStringLiteral("*.geojournal")}, QDir::Files).isEmpty(), 10000);
@@ -131,5 +169,5 @@ void TestLeavingX11::anotherClientTakesTheFocus()
     QCOMPARE(records.first().started.msecsTo(records.first().absences->first().left), 0);
 }
 
-QTEST_MAIN(TestLeavingX11)
-#include "tst_leavingx11.moc"
+QTEST_MAIN(TestLeaving)
+#include "tst_leaving.moc"
