@@ -120,6 +120,8 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
         case Grade:
             return sort ? QVariant(optionalSort(r.grade)) : QVariant(number(r.grade));
         case Ending:
+            if (r.timeRanOut)
+                return QStringLiteral("время вышло");
             return r.ending == JournalRecord::Ending::Finished ? QStringLiteral("завершена") : QStringLiteral("прервана");
         case Attempts:
             return attempts;

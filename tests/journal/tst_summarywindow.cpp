@@ -229,7 +229,8 @@ void TestSummaryWindow::tenThousandRecordsOpen()
 }
 
 // Per attempt, how many times and how long in all the student left the test;
-// the column shows only for a folder where leaving was recorded.
+// the column shows only for a folder where leaving was recorded. An attempt
+// the time limit ended says so.
 void TestSummaryWindow::leavingColumn()
 {
     {
@@ -241,6 +242,7 @@ void TestSummaryWindow::leavingColumn()
     QTemporaryDir dir;
     JournalRecord away = fixture::student(1, QStringLiteral("Анна"), QStringLiteral("9А"), 1, kMonday);
     away.absences = QList<JournalRecord::Absence>{{kMonday.addSecs(125), 25000}, {kMonday.addSecs(600), 6200}};
+    away.timeRanOut = true;
     JournalRecord stayed = fixture::student(2, QStringLiteral("Борис"), QStringLiteral("9А"), 1, kMonday.addSecs(60));
     stayed.absences.emplace();
     const JournalRecord unrecorded = fixture::student(3, QStringLiteral("Вера"), QStringLiteral("9А"), 1,
@@ -254,6 +256,8 @@ void TestSummaryWindow::leavingColumn()
     QCOMPARE(column(table, 1, AttemptModel::Leaving), QStringLiteral("2 (0:32)"));
     QCOMPARE(column(table, 2, AttemptModel::Leaving), QStringLiteral("0"));
     QCOMPARE(column(table, 3, AttemptModel::Leaving), QString());
+    QCOMPARE(column(table, 1, AttemptModel::Ending), QStringLiteral("время вышло"));
+    QCOMPARE(column(table, 2, AttemptModel::Ending), QStringLiteral("завершена"));
     auto *view = find<QTableView>(window, "AttemptTable");
     QVERIFY(view && !view->isColumnHidden(AttemptModel::Leaving));
     const QString list = view->model()->index(0, AttemptModel::Leaving).data(Qt::ToolTipRole).toString();
