@@ -325,8 +325,10 @@ ExamPage *ExamWindows::pageShown()
 
 void ExamWindows::checkTime()
 {
+    if (!m_limit || !m_limit->running())
+        return;
     ExamPage *page = pageShown();
-    if (!m_limit || !m_limit->running() || !page)
+    if (!page)
         return;
     page->countdown()->showLeft(m_limit->leftMs());
     if (const int minutes = m_limit->takeWarning())

@@ -15,9 +15,9 @@
 #include <memory>
 #include <optional>
 
+class ExamPage;
 class PartOnePage;
 class PartTwoPage;
-class ExamPage;
 class QTimer;
 class QWidget;
 class TForm1;
@@ -83,7 +83,6 @@ private:
     void attemptStarted(int variant) override;
     void attemptEnded(const logic::AttemptOutcome &outcome) override;
     void showJournalNotice();
-    void continueFromStart(std::optional<int> variant);
     void attemptOver();
     ExamPage *pageShown();
     void applicationStateChanged(Qt::ApplicationState state);
