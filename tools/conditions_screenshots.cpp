@@ -36,7 +36,8 @@ public:
 // The whole screen, or the window alone (a window wider than the screen).
 void shoot(QWidget *window, const QString &path, bool wholeScreen = true)
 {
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        std::fprintf(stderr, "%s was not shown\n", qPrintable(window->objectName()));
     QTest::qWait(300);
     if (!(wholeScreen ? window->screen()->grabWindow(0) : window->grab()).save(path))
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
