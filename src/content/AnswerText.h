@@ -38,9 +38,9 @@ inline constexpr std::size_t kLongestAnswer = 200;
 
 // A text in its one form, as UTF-8.
 struct AnswerText {
-    // Room for any accepted answer and a few bytes of marks after it; a text
-    // whose form does not fit is no answer.
-    static constexpr std::size_t kCapacity = kLongestAnswer + 3;
+    // Room for two accepted answers, brackets and a few marks around them
+    // (two right names at once); a text whose form does not fit is no answer.
+    static constexpr std::size_t kCapacity = 2 * kLongestAnswer + 16;
 
     std::array<char, kCapacity> bytes{};
     std::size_t size = 0;

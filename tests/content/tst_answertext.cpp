@@ -97,10 +97,13 @@ void TestAnswerText::oneForm_data()
     QTest::addRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QByteArray("(no answer)");
     QTest::addRow("a five-byte lead") << QByteArray("\xF8\x88\x80\x80\x80") << QByteArray("(no answer)");
     QTest::addRow("cp1251") << QByteArray("\xDF\xEF\xEE\xED\xE8\xFF") << QByteArray("(no answer)");
-    // The longest accepted answer fits; a text whose one form is longer than
-    // that and its room is no answer, however it began.
+    // Two of the longest accepted answers fit; a text whose one form is longer
+    // than its room is no answer, however it began or ends.
     QTest::addRow("the longest answer") << repeated("я", 100) << repeated("я", 100);
-    QTest::addRow("too long") << repeated("я", 102) << QByteArray("(no answer)");
+    QTest::addRow("two of the longest answers") << repeated("я", 100) + " (" + repeated("я", 100) + ")."
+                                                << repeated("я", 100) + " (" + repeated("я", 100) + ")";
+    QTest::addRow("too long") << repeated("я", 209) << QByteArray("(no answer)");
+    QTest::addRow("too long, however it ends") << QByteArray("Рим") + repeated("!", 420) << QByteArray("(no answer)");
     QTest::addRow("long only in spaces") << QByteArray("Рим") + repeated(" ", 1000) << QByteArray("рим");
     QTest::addRow("long in spaces inside") << QByteArray("Р") + repeated(" \t", 1000) + "им" << QByteArray("р им");
 }
