@@ -26,7 +26,7 @@ linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations
 # journal's process tests.
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
     qt6ct xdotool x11-xkb-utils x11-utils shellcheck
-    orca speech-dispatcher espeak-ng openbox strace)
+    orca speech-dispatcher espeak-ng openbox strace faketime)
 # What some modes add: Qt 5.15; Debian's packaging tools; for the Windows build Qt's own source
 # through apt (dpkg-dev unpacks it), the cross compiler, Qt's Russian texts that the program builds
 # in, the packers, and Wine (32-bit) with an X server and X tools (ImageMagick's import among them)
