@@ -13,7 +13,14 @@ keeps what Orca said (its SPEECH OUTPUT lines) for that key. At the end it
 checks the phrases that a blind student needs, prints the transcript and
 what one attempt cost: keys, typed characters and seconds of speech.
 
-Usage: orca_attempt.py PROGRAM WORK_DIR TRANSCRIPT_FILE
+With --scenario=late-start only the start is run: the program with
+accessibility off, the screen reader switched on after it, and the start
+window heard. --launcher says in which environment run_orca.sh had the
+accessibility bus launcher started, and so whether the bus's address is to
+be on the X root window (root) or not (wayland, none); that is checked.
+
+Usage: orca_attempt.py [--launcher=root|wayland|none] [--scenario=attempt|late-start]
+                       PROGRAM WORK_DIR TRANSCRIPT_FILE
 Exit code: 0 passed, 1 failed.
 """
 
@@ -153,6 +160,12 @@ class Session:
             raise Failure("openbox does not start (see openbox-*.log)")
         self.bus_call("org.a11y.Bus.GetAddress")
         self.set_accessibility(False)
+
+    def root_property(self):
+        """Whether the X root window holds the accessibility bus's address."""
+        shown = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], stdout=subprocess.PIPE,
+                               universal_newlines=True, timeout=30).stdout
+        return shown.startswith("AT_SPI_BUS(STRING)")
 
     def bus_call(self, method, *arguments):
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
@@ -411,12 +424,15 @@ def wait_for_program_on_bus(session):
         time.sleep(0.2)
 
 
-def attempt(session, checks):
+def late_start(session, checks, launcher):
+    """The program first, with accessibility off; then the screen reader is
+    switched on and Orca starts. Heard at once, without a restart."""
     key = session.key
-    # The program first, with accessibility off; then the screen reader is
-    # switched on and Orca starts.
     session.start_desktop()
-    session.measure("one attempt")
+    checks.true("the launcher's environment: the bus's address on the root window "
+                + ("present" if launcher == "root" else "absent"),
+                session.root_property() == (launcher == "root"),
+                "root property %s" % ("absent" if launcher == "root" else "present"))
     session.start_program()
     session.set_accessibility(True)
     session.start_orca()
@@ -424,6 +440,12 @@ def attempt(session, checks):
     heard = review_from_top(session, 3)
     checks.said("Orca started after the program reads the start window", heard, INSTRUCTION)
     checks.said("... and its variants", key("Tab") + key("shift+Tab"), "Вариант №1")
+
+
+def attempt(session, checks, launcher):
+    key = session.key
+    session.measure("one attempt")
+    late_start(session, checks, launcher)
 
     checks.said("a variant chosen by Space", key("space"), "selected")
     checks.said("Tab reaches the button", key("Tab"), "Продолжить", "push button")
@@ -583,17 +605,29 @@ def abandon(session, checks):
 
 
 def main():
-    if len(sys.argv) != 4:
+    options = {"launcher": "root", "scenario": "attempt"}
+    arguments = []
+    for argument in sys.argv[1:]:
+        name, _, value = argument[2:].partition("=")
+        if argument.startswith("--") and name in options:
+            options[name] = value
+        else:
+            arguments.append(argument)
+    if len(arguments) != 3 or options["launcher"] not in ("root", "wayland", "none") \
+            or options["scenario"] not in ("attempt", "late-start"):
         print(__doc__, file=sys.stderr)
         return 2
-    program, work, transcript_path = sys.argv[1:]
+    program, work, transcript_path = arguments
     session = Session(program, work)
     checks = Checks()
     error = None
     cost = None
     try:
-        cost = attempt(session, checks)
-        abandon(session, checks)
+        if options["scenario"] == "late-start":
+            late_start(session, checks, options["launcher"])
+        else:
+            cost = attempt(session, checks, options["launcher"])
+            abandon(session, checks)
         status = session.close_program()
         checks.true("closing the start window ends the program", status == 0, "status %r" % status)
     except Failure as failure:
