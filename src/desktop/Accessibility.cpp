@@ -154,10 +154,10 @@ QPointer<QObject> announcedFocus;
 // A capital box selects its prompt whenever it takes the focus, so that
 // typing replaces it, and the selection goes when a capital is chosen; a
 // screen reader announced each of those ("Выберите из списка selected",
-// "Text unselected") on top of the box itself. Tab selects a filled answer
-// field's text, which the field's own announcement reads ("анклав
-// selected"), just before the focus is told; announced besides, the answer
-// was heard twice. Its going when the focus leaves the field ("Text
+// "Text unselected") on top of the box itself. Tab selects a filled field's
+// text (an answer; the class journal's name and class), which the field's
+// own announcement reads ("анклав selected"), just before the focus is told;
+// announced besides, the text was heard twice. Its going when the focus leaves the field ("Text
 // unselected", said before the next control) is not announced either.
 // Selections the student makes, once the focus is in, are.
 bool isFocusSelection(QAccessibleEvent *event)
@@ -165,7 +165,7 @@ bool isFocusSelection(QAccessibleEvent *event)
     if (event->type() != QAccessible::TextSelectionChanged)
         return false;
     auto *edit = qobject_cast<QLineEdit *>(event->object());
-    if (!edit || !qobject_cast<ExamPage *>(edit->window()))
+    if (!edit || !(qobject_cast<ExamPage *>(edit->window()) || qobject_cast<TForm1 *>(edit->window())))
         return false;
     const bool whole = edit->hasSelectedText() && edit->selectedText() == edit->text();
     if (qobject_cast<CapitalBox *>(edit->parentWidget()))
@@ -209,12 +209,13 @@ void handleEvent(QAccessibleEvent *event)
         sayVisible(event->accessibleInterface());
 }
 
-// The start window's points label. Its text is read as part of the grade
-// label's name, which says the whole result; read again on its own, a screen
-// reader's review would say the points twice.
-class PointsAccessible : public QAccessibleWidget {
+// The start window's points label, and whose result it is (with the class
+// journal). Their texts are read as part of the grade label's name, which
+// says the whole result; read again on their own, a screen reader said the
+// student's name twice before the grade, and its review the points twice.
+class ReadWithGradeAccessible : public QAccessibleWidget {
 public:
-    explicit PointsAccessible(QWidget *label)
+    explicit ReadWithGradeAccessible(QWidget *label)
         : QAccessibleWidget(label, QAccessible::StaticText)
     {
     }
@@ -227,13 +228,40 @@ public:
     }
 };
 
-QAccessibleInterface *pointsAccessible(const QString &className, QObject *object)
+// The teacher's notice on the start window (the records waiting, with the
+// journal's path; a problem of the settings). A screen reader reads a
+// dialog's labels whenever it comes up, and every student heard the notice,
+// a path read backslash by backslash among it, on every return to the start
+// window. As the window's status bar it is still on the screen and in the
+// screen reader's review, and left out of what the window says.
+class NoticeAccessible : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::StatusBar)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *startLabelAccessible(const QString &className, QObject *object)
 {
     auto *label = qobject_cast<QLabel *>(object);
     if (!label || className != QLatin1String("QLabel"))
         return nullptr;
     auto *form = qobject_cast<TForm1 *>(label->parentWidget());
-    return form && form->pointsLabel() == label ? new PointsAccessible(label) : nullptr;
+    if (!form)
+        return nullptr;
+    if (label == form->pointsLabel() || label == form->ownerLabel())
+        return new ReadWithGradeAccessible(label);
+    if (label == form->noticeLabel())
+        return new NoticeAccessible(label);
+    return nullptr;
 }
 
 // A line of a written item's prompt. The item's field is named by the whole
@@ -352,7 +380,7 @@ void install()
     static const bool installed = [] {
         QAccessible::installFactory(windowAccessible);
         QAccessible::installFactory(optionAccessible);
-        QAccessible::installFactory(pointsAccessible);
+        QAccessible::installFactory(startLabelAccessible);
         QAccessible::installFactory(promptLineAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
         QAccessible::installFactory(textFieldAccessible);

@@ -43,6 +43,7 @@ constexpr QRect kNameGeometry(24, 260, 340, 24);
 constexpr QRect kClassCaptionGeometry(24, 296, 340, 18);
 constexpr QRect kClassGeometry(24, 316, 120, 24);
 constexpr QRect kNoticeGeometry(560, 240, 340, 150);
+constexpr QRect kMissingGeometry(24, 348, 340, 36); // under the fields: what is still to be written
 constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
 constexpr int kMaxStudentText = 60;
 
@@ -96,7 +97,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setAutoDefault(false);
     InputGuard::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
-        if (m_name && (studentName().isEmpty() || studentClass().isEmpty()))
+        if (askForMissing())
             return;
         emit continueRequested(chosenVariant());
     });
@@ -146,7 +147,10 @@ void TForm1::showStudentFields()
         label->setBuddy(edit);
         label->show();
         edit->show();
-        connect(edit, &QLineEdit::textChanged, this, &TForm1::updateButton);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            if (m_asked == edit && !edit->text().trimmed().isEmpty())
+                askFor(nullptr);
+        });
         return edit;
     };
     m_name = field(QStringLiteral("Фамилия, имя"), QStringLiteral("Label2"), QStringLiteral("Edit1"),
@@ -171,8 +175,47 @@ void TForm1::showStudentFields()
     m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->show();
-    updateButton();
+
+    m_missing = new QLabel(this);
+    m_missing->setObjectName(QStringLiteral("Label8"));
+    m_missing->setGeometry(kMissingGeometry);
+    m_missing->setWordWrap(true);
+    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_missing->setPalette(m_grade->palette());
+    m_missing->hide();
     placeResults();
+}
+
+// "Продолжить" stays a Tab stop while a field is empty: pressed, it says what
+// is missing, on the window and in the field's description, which a screen
+// reader reads as the focus arrives there.
+bool TForm1::askForMissing()
+{
+    if (!m_name)
+        return false;
+    if (studentName().isEmpty())
+        askFor(m_name);
+    else if (studentClass().isEmpty())
+        askFor(m_class);
+    else
+        askFor(nullptr);
+    return m_asked != nullptr;
+}
+
+void TForm1::askFor(QLineEdit *field)
+{
+    const QString text = field == m_name ? QStringLiteral("Впишите фамилию и имя.")
+        : field == m_class                ? QStringLiteral("Впишите класс.")
+                                          : QString();
+    if (m_asked && m_asked != field)
+        m_asked->setAccessibleDescription(QString());
+    m_asked = field;
+    m_missing->setText(text);
+    m_missing->setVisible(field != nullptr);
+    if (!field)
+        return;
+    field->setAccessibleDescription(text);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 QString TForm1::studentName() const
@@ -191,6 +234,7 @@ void TForm1::clearStudent()
         return;
     m_name->setText(QString());
     m_class->setText(QString());
+    askFor(nullptr);
 }
 
 void TForm1::setResultOwner(const QString &owner)
@@ -214,11 +258,6 @@ void TForm1::setJournalNotice(const QString &notice)
 {
     if (m_notice)
         m_notice->setText(notice);
-}
-
-void TForm1::updateButton()
-{
-    m_button->setEnabled(!studentName().isEmpty() && !studentClass().isEmpty());
 }
 
 void TForm1::setResultTexts(const logic::ResultText &texts)

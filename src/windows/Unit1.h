@@ -32,10 +32,14 @@ public:
     void setResultTexts(const logic::ResultText &texts);
     // Label4, the points text.
     QLabel *pointsLabel() const { return m_points; }
+    // Label6 and Label7 (see below); none while the journal is off.
+    QLabel *ownerLabel() const { return m_owner; }
+    QLabel *noticeLabel() const { return m_notice; }
 
     // The class journal's part of the window; none of it exists while the
     // journal is off. Asks "Фамилия, имя" (Edit1) and "Класс" (Edit2): both
-    // are needed before "Продолжить" works.
+    // are needed before "Продолжить" starts an attempt; pressed before, it
+    // says in Label8 which is missing and puts the focus there.
     void showStudentFields();
     // Trimmed; empty while the journal is off.
     QString studentName() const;
@@ -59,7 +63,8 @@ protected:
 private:
     void FormCreate();
     void placeResults();
-    void updateButton();
+    bool askForMissing();
+    void askFor(QLineEdit *field); // none: nothing is asked for
 
     std::array<QRadioButton *, content::kVariantCount> m_variants{};
     QPushButton *m_button = nullptr;
@@ -69,4 +74,6 @@ private:
     QLineEdit *m_class = nullptr; // Edit2
     QLabel *m_owner = nullptr;    // Label6
     QLabel *m_notice = nullptr;   // Label7
+    QLabel *m_missing = nullptr;  // Label8: what "Продолжить" found missing
+    QLineEdit *m_asked = nullptr; // the field Label8 asks for
 };
