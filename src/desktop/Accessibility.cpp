@@ -429,6 +429,33 @@ void describeInFullOnce(QWidget *control, const QString &later)
     control->installEventFilter(filter);
 }
 
+QString spokenHeading(const QString &heading)
+{
+    // Ze, a full stop and a space, where a task's number stands.
+    if (heading.startsWith(QStringLiteral("\u0417. ")))
+        return QLatin1Char('3') + heading.mid(1);
+    return heading;
+}
+
+QString spokenMark(const QString &mark, const QStringList &allMarks)
+{
+    const auto cyrillic = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    };
+    if (!std::any_of(allMarks.begin(), allMarks.end(), cyrillic))
+        return mark;
+    // The Latin capitals drawn like Cyrillic ones, and those Cyrillic letters.
+    static const QString latin = QStringLiteral("ABCEHKMOPTXY");
+    static const QString shaped = QStringLiteral("\u0410\u0412\u0421\u0415\u041D\u041A\u041C\u041E\u0420\u0422\u0425\u0423");
+    QString spoken = mark;
+    for (QChar &c : spoken) {
+        const int at = int(latin.indexOf(c));
+        if (at >= 0)
+            c = shaped.at(at);
+    }
+    return spoken;
+}
+
 void describeInFullAgain(QWidget *holder)
 {
     describeAgain(holder);

@@ -49,4 +49,13 @@ void readWithField(QLabel *promptLine);
 void describeInFullOnce(QWidget *control, const QString &later);
 void describeInFullAgain(QWidget *holder);
 
+// The test's fixed texts as a screen reader is to say them, where a drawn
+// character stands for another that looks the same; what is drawn stays as
+// it is. A heading numbered with the Cyrillic Ze ("З. Определите...") is
+// task 3. A mark that is a Latin letter among Cyrillic ones ("A" beside
+// "Б", "В", "Г") is the Cyrillic letter of that shape; marks that are all
+// Latin stay Latin.
+QString spokenHeading(const QString &heading);
+QString spokenMark(const QString &mark, const QStringList &allMarks);
+
 } // namespace accessibility

@@ -528,7 +528,7 @@ def attempt(session, checks, launcher):
     key("Tab")
     heard = key("Tab")
     checks.said("the first description with its task heading", heard,
-                "3.1.", "З. Определите страну по ее описанию:")
+                "3.1.", "3. Определите страну по ее описанию:")
     checks.count("a description read once", heard, "3.1.", 1)
     checks.true("a description read from its first line", bool(heard) and
                 any(s.lstrip().startswith("3.1.") or " 3.1." in s for s in heard),

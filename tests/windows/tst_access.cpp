@@ -148,6 +148,12 @@ void TestAccess::names_data()
         << "2.1. Территория, удаленная от страны и принадлежащая этой стране? Это ";
     QTest::addRow("map item") << 3 << "Edit12" << "Карта, метка 1.";
     QTest::addRow("map item, letters") << 7 << "Edit15" << "Карта, метка Г.";
+    // Drawn as the Latin "A." among "Б.", "В.", "Г.": said as the Cyrillic letter.
+    QTest::addRow("map item, a Latin letter among Cyrillic") << 7 << "Edit12" << "Карта, метка \u0410.";
+    QTest::addRow("map item, Latin letters all") << 5 << "Edit12" << "Карта, метка A.";
+    // Drawn "З." (Ze) where task 3's number stands: said as the digit.
+    QTest::addRow("task 3's heading, with its first field") << 3 << "Edit8"
+        << "3. Определите страну по ее описанию:";
     QTest::addRow("done") << 5 << "Button1" << "Готово";
 }
 
@@ -162,7 +168,7 @@ void TestAccess::names()
     QVERIFY(node);
     // Where the platform reads an editable box's text as its name (AT-SPI),
     // its name comes from the label that stands for it.
-    QStringList heard = {node->text(QAccessible::Name)};
+    QStringList heard = {node->text(QAccessible::Name), node->text(QAccessible::Description)};
     for (const auto &relation : node->relations(QAccessible::Label))
         heard << relation.first->text(QAccessible::Name);
     QVERIFY2(heard.contains(name), qPrintable(heard.join(" | ")));
