@@ -178,6 +178,7 @@ void TForm1::showStudentFields()
 
     m_missing = new QLabel(this);
     m_missing->setObjectName(QStringLiteral("Label8"));
+    m_missing->setFont(look::pixelFont(look::kColumnCaptionPixels));
     m_missing->setGeometry(kMissingGeometry);
     m_missing->setWordWrap(true);
     m_missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
