@@ -363,6 +363,40 @@ class Checks:
         (self.passed if condition else self.failed).append("%s: %s" % (what, "ok" if condition else detail))
 
 
+# The option the student chooses in each question of variant 1 (1..4), the
+# capital of each row, and what is typed in the fields not typed in by the
+# checks themselves (Edit5, Edit8, Edit12).
+CHOSEN_OPTIONS = [2, 4, 3, 3, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2]
+CAPITALS = [("Франция", "Париж"), ("Швейцария", "Берн"), ("Италия", "Рим"), ("Бразилия", "Бразилиа")]
+TYPED = {"Edit6": "Урбанизация", "Edit7": "Миграция", "Edit9": "Марокко", "Edit10": "Египет",
+         "Edit11": "Бразилия", "Edit13": "Норвегия - Осло", "Edit14": "Швеция - Стокгольм",
+         "Edit15": "Финляндия - Хельсинки"}
+
+
+def doubled_phrases(said):
+    """What one key's speech says twice: an utterance repeated, or one that
+    says its first words twice in a row ("Петров Иван, 10А Петров Иван, 10А: ...")."""
+    found = []
+    words_of = lambda text: [w.strip(".,:;!?").lower() for w in text.split()]
+    seen = set()
+    for utterance in said:
+        words = words_of(utterance)
+        if len(words) >= 2 and tuple(words) in seen:
+            found.append(utterance)
+        seen.add(tuple(words))
+        for k in range(2, len(words) // 2 + 1):
+            if words[:k] == words[k:2 * k]:
+                found.append(utterance)
+                break
+    return found
+
+
+def shown_result():
+    """The result the start window shows, as its grade label names it."""
+    label = find(app_objects(), lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.find("Ваша оценка") >= 0)
+    return label.name if label is not None else ""
+
+
 def review_from_top(session, lines):
     """Orca's review keys: to the top of the window, then line by line."""
     heard = list(session.key("Insert+KP_Home"))
@@ -443,8 +477,11 @@ def late_start(session, checks, launcher):
 
 
 def attempt(session, checks, launcher):
+    """One whole attempt of variant 1: every question answered, every capital
+    chosen, every field written in."""
     key = session.key
-    session.measure("one attempt")
+    session.measure("one whole attempt")
+    first_key = len(session.transcript)
     late_start(session, checks, launcher)
 
     checks.said("a variant chosen by Space", key("space"), "selected")
@@ -473,6 +510,10 @@ def attempt(session, checks, launcher):
     for question in range(2, 16):
         heard = key("Tab")
         checks.said("Tab enters question %d" % question, heard, "%d. " % question)
+        # The student listens down to the option chosen, and chooses it.
+        for _ in range(CHOSEN_OPTIONS[question - 1] - 1):
+            key("Down")
+        checks.said("question %d: Space chooses" % question, key("space"), "selected")
     # Orca restarted in the middle of the attempt: the next page, hidden
     # until now, is read as it is.
     session.stop_orca()
@@ -509,10 +550,15 @@ def attempt(session, checks, launcher):
     checks.said("... and the key that opens its list", heard, "Alt")
     checks.not_said("... not Down alone, which changes the capital", heard, "Вниз.")
     for row in range(2, 5):
+        country, capital = CAPITALS[row - 1]
         heard = key("Tab")
-        checks.said("capital row %d" % row, heard, ["Швейцария", "Италия", "Бразилия"][row - 2])
+        checks.said("capital row %d" % row, heard, country)
         checks.count("capital row %d: the prompt once" % row, heard, "Выберите из списка", 1)
         checks.not_said("capital row %d: no selection noise" % row, heard, "selected")
+        # Down from the prompt goes to the list's first capital.
+        for _ in range(items.index(capital) + 1):
+            heard = key("Down")
+        checks.count("capital row %d: the chosen capital said once" % row, heard, capital, 1)
     heard = key("Tab")
     checks.said("the first term with its task heading", heard, "2.1.", "2. Определите термины:")
     session.type("Анклав")
@@ -525,7 +571,9 @@ def attempt(session, checks, launcher):
     checks.said("a filled answer field: the answer heard whole", heard, "нклав selected")
     checks.not_said("... not one letter short", heard, "нкла selected")
     checks.not_said("leaving a filled field: no selection noise", key("Tab"), "unselected")
+    session.type(TYPED["Edit6"])
     key("Tab")
+    session.type(TYPED["Edit7"])
     heard = key("Tab")
     checks.said("the first description with its task heading", heard,
                 "3.1.", "3. Определите страну по ее описанию:")
@@ -534,8 +582,9 @@ def attempt(session, checks, launcher):
                 any(s.lstrip().startswith("3.1.") or " 3.1." in s for s in heard),
                 "heard %r" % heard)
     session.type("Япония")
-    for _ in range(3):
+    for field in ("Edit9", "Edit10", "Edit11"):
         key("Tab")
+        session.type(TYPED[field])
     heard = key("Tab")
     mark = description_of("Вариант №1, часть 2", "Карта, метка 1.")
     checks.said("a map field: its name, its mark's description, the task heading", heard,
@@ -554,15 +603,20 @@ def attempt(session, checks, launcher):
     checks.said("... its answer whole", heard, "копенгаген selected")
     checks.not_said("... not the rest", heard, "Цифра стоит")
     key("Tab")
-
-    for _ in range(2):
+    session.type(TYPED["Edit13"])
+    for field in ("Edit14", "Edit15"):
         key("Tab")
+        session.type(TYPED[field])
     checks.said("Tab reaches Готово", key("Tab"), "Готово", "push button")
     heard = key("Return", switches=True)
-    result = "Ваша оценка 2 (8 баллов)"
+    result = shown_result()
+    checks.true("the start window shows a result", result.startswith("Ваша оценка"), "shown %r" % result)
     checks.said("the result is spoken on return", heard, result)
     checks.count("the result once", heard, "Ваша оценка", 1)
     cost = session.measure(None)
+    doubled = [(k, d) for k, said in session.transcript[first_key:] if not k.startswith("type ")
+               for d in doubled_phrases(said)]
+    checks.true("nothing said twice for one key in the whole attempt", not doubled, "doubled %r" % doubled)
     checks.said("review keys reach the result at the bottom of the window", key("Insert+KP_Page_Up"), result)
     checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить", "push button")
     checks.said("Tab reaches the result", key("Tab"), result)
