@@ -691,7 +691,8 @@ def main():
 
     with open(transcript_path, "w", encoding="utf-8") as out:
         for key, said in session.transcript:
-            out.write("%s → %s\n" % (key, " | ".join(said) if said else "(nothing)"))
+            seconds = sum(len(s.split()) for s in said) * 60 / WORDS_PER_MINUTE
+            out.write("%s → %s  [%.1f s]\n" % (key, " | ".join(said) if said else "(nothing)", seconds))
     with open(transcript_path, encoding="utf-8") as out:
         print(out.read())
     for line in checks.passed:
