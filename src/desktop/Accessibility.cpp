@@ -359,8 +359,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusOut) {
+            // The control, and any part of it that has the focus through it
+            // (a capital box's text).
             auto *control = static_cast<QWidget *>(watched);
             control->setAccessibleDescription(control->property(kLaterDescription).toString());
+            for (QWidget *part : control->findChildren<QWidget *>()) {
+                if (part->property(kLaterDescription).isValid())
+                    part->setAccessibleDescription(part->property(kLaterDescription).toString());
+            }
         }
         return QObject::eventFilter(watched, event);
     }

@@ -73,6 +73,7 @@ private slots:
     void names_data();
     void names();
     void mapMarkInFullOnceForEachStudent();
+    void capitalTaskHeadingOnceForEachStudent();
     void promptsAreReviewedOnce();
     void filledFieldsReadWhole_data();
     void filledFieldsReadWhole();
@@ -177,6 +178,34 @@ void TestAccess::names()
 // A mark's description (35 to 40 seconds of speech) is heard in full on the
 // first visit, then as its first sentence and the answer's form; the next
 // student hears it in full again.
+// The first capital box says its task's heading as the focus first comes to
+// it, not again when the focus comes back from its open list; the next
+// student hears it again.
+void TestAccess::capitalTaskHeadingOnceForEachStudent()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QComboBox *box = capitalBox(1, 1);
+    QVERIFY(QTest::qWaitForWindowActive(box->window()));
+    const QString heading = QStringLiteral("1. Установите соответствие между страной и ее столицей:");
+    const auto described = [box] {
+        return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description) + QLatin1Char('|')
+            + QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Description);
+    };
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(described(), heading + QLatin1Char('|') + heading);
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(described(), QStringLiteral("|"));
+    pressButton(keyed::partTwoForm(1));
+    QCOMPARE(visibleForms(), QList<int>{1});
+    QCOMPARE(described(), heading + QLatin1Char('|') + heading);
+}
+
 void TestAccess::mapMarkInFullOnceForEachStudent()
 {
     chooseVariant(1);
