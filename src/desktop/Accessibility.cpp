@@ -266,7 +266,9 @@ QAccessibleInterface *startLabelAccessible(const QString &className, QObject *ob
 
 // A line of a written item's prompt. The item's field is named by the whole
 // prompt, and a screen reader's review shows an empty field by its name, so
-// that the review read each prompt twice; the lines are left to the eye.
+// that the review read each prompt twice; the lines are left to the eye
+// while the field is empty. A filled field is shown by its text, and the
+// review held the answers without their prompts: then the lines are shown.
 constexpr const char *kReadWithField = "geoReadWithField";
 
 class PromptLineAccessible : public QAccessibleWidget {
@@ -286,7 +288,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (widget()->property(kReadWithField).toBool())
+        const auto *field = qobject_cast<const QLineEdit *>(widget()->property(kReadWithField).value<QObject *>());
+        if (field && field->text().isEmpty())
             state.invisible = true;
         return state;
     }
@@ -420,9 +423,9 @@ void announceCurrentItem(QAbstractItemView *list)
     QAccessible::updateAccessibility(&event);
 }
 
-void readWithField(QLabel *promptLine)
+void readWithField(QLabel *promptLine, QWidget *field)
 {
-    promptLine->setProperty(kReadWithField, true);
+    promptLine->setProperty(kReadWithField, QVariant::fromValue(static_cast<QObject *>(field)));
 }
 
 void describeInFullOnce(QWidget *control, const QString &later)

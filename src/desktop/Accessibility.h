@@ -39,8 +39,9 @@ public:
 void announceCurrentItem(QAbstractItemView *list);
 
 // A line of a field's prompt (a TextLine) that the field's name says in
-// full: a screen reader's review reads the prompt once, as the field.
-void readWithField(QLabel *promptLine);
+// full: a screen reader's review reads the prompt once, as the empty field,
+// and once the field is filled (review then reads its text), as the lines.
+void readWithField(QLabel *promptLine, QWidget *field);
 
 // A long description is heard in full the first time the focus reaches the
 // control, and as later afterwards, once the focus has left it, until

@@ -197,16 +197,19 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
 int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep)
 {
     QLabel *line = nullptr;
+    QList<QLabel *> promptLines;
     QStringList lines;
     for (std::size_t i = 0; i < item.prompt.count; ++i) {
         line = look::textLabel(look::text(item.prompt.lines[i]), look::kDefaultPixels,
                                {left, top + int(i) * lineStep}, page());
-        accessibility::readWithField(line);
+        promptLines << line;
         lines << line->text();
     }
     const int lineTop = line->y();
     const int end = line->geometry().right() + 1;
     QLineEdit *field = addField(QRect(QPoint(end + kFieldGap, lineTop - kFieldRaise), kFieldSize));
+    for (QLabel *promptLine : promptLines)
+        accessibility::readWithField(promptLine, field);
     // A screen reader names the field by its whole prompt, from the item's
     // number on, once. No line is its label: a label would be read in place
     // of the name, and the last line alone reads from the middle.

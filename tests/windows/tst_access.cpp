@@ -74,6 +74,7 @@ private slots:
     void names();
     void mapMarkInFullOnceForEachStudent();
     void capitalTaskHeadingOnceForEachStudent();
+    void promptsAreReviewedOnce_data();
     void promptsAreReviewedOnce();
     void filledFieldsReadWhole_data();
     void filledFieldsReadWhole();
@@ -230,20 +231,48 @@ void TestAccess::mapMarkInFullOnceForEachStudent()
 
 // A written item's field is named by its whole prompt, and review shows an
 // empty field by its name: the prompt's lines are not read besides.
+void TestAccess::promptsAreReviewedOnce_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addRow("empty fields") << false;
+    QTest::addRow("filled fields") << true;
+}
+
+// What review reads of a window: each shown object by its name, a filled
+// field by its text.
+void reviewLines(QAccessibleInterface *node, QStringList &lines, int depth = 0)
+{
+    if (!node || depth > 64 || node->state().invisible)
+        return;
+    const QString value = node->role() == QAccessible::EditableText ? node->text(QAccessible::Value) : QString();
+    lines << (value.isEmpty() ? node->text(QAccessible::Name) : value);
+    for (int i = 0; i < node->childCount(); ++i)
+        reviewLines(node->child(i), lines, depth + 1);
+}
+
+// A written item's prompt is reviewed once: as the empty field's name, or
+// as its lines beside the filled field's answer.
 void TestAccess::promptsAreReviewedOnce()
 {
+    QFETCH(bool, filled);
     QWidget *page = form(partTwoForm(1));
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
-    QStringList names;
-    shownNames(QAccessible::queryAccessibleInterface(page), names);
-    const QString all = names.join('\n');
-    for (const int number : {5, 8}) { // a one-line prompt (2.1) and one of several lines (3.1)
+    const QList<int> numbers = {5, 8}; // a one-line prompt (2.1) and one of several lines (3.1)
+    if (filled) {
+        for (const int number : numbers)
+            typeInto(control<QLineEdit>(page, QStringLiteral("Edit%1").arg(number)), QStringLiteral("Эксклав"));
+    }
+    QStringList lines;
+    reviewLines(QAccessible::queryAccessibleInterface(page), lines);
+    const QString all = lines.join('\n');
+    for (const int number : numbers) {
         const QString prompt = control(page, QStringLiteral("Edit%1").arg(number))->accessibleName();
         QVERIFY(!prompt.isEmpty());
         const QString start = prompt.section(QLatin1Char(' '), 0, 3);
-        QVERIFY2(all.count(start) == 1, qPrintable(names.filter(start).join(QLatin1String(" | "))));
+        QVERIFY2(all.count(start) == 1, qPrintable(lines.filter(start).join(QLatin1String(" | "))));
     }
+    QCOMPARE(all.count(QStringLiteral("Эксклав")), filled ? 2 : 0);
 }
 
 void TestAccess::filledFieldsReadWhole_data()
