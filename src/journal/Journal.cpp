@@ -23,8 +23,10 @@ void JournalCourier::deliver()
         connect(m_retry, &QTimer::timeout, this, &JournalCourier::deliver);
     }
     JournalSpool spool(m_spoolDir);
-    const int waiting = m_folder.isEmpty() ? int(spool.pending().size()) : spool.deliverTo(m_folder).waiting;
-    if (waiting > 0 && !m_folder.isEmpty())
+    const JournalSpool::Aside aside = m_firstPass ? JournalSpool::Aside::Confirm : JournalSpool::Aside::Keep;
+    m_firstPass = false;
+    const int waiting = m_folder.isEmpty() ? spool.count() : spool.deliverTo(m_folder, aside).waiting;
+    if (waiting != 0 && !m_folder.isEmpty())
         m_retry->start(m_retryMs);
     emit passDone(waiting);
 }
@@ -35,8 +37,7 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
     , m_spoolDir(spoolDir)
 {
     Q_ASSERT(settings.journalOn());
-    JournalSpool spool(m_spoolDir); // creates the folder
-    m_waiting = int(spool.pending().size());
+    m_waiting = JournalSpool(m_spoolDir).count(); // creates the folder
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("journal courier"));
@@ -44,10 +45,9 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
     m_courier = new JournalCourier(m_spoolDir, folder, retryMs);
     m_courier->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_courier, &QObject::deleteLater);
-    connect(m_courier, &JournalCourier::passDone, this, [this](int waiting) {
-        m_waiting = waiting;
-        emit waitingChanged(waiting);
-    });
+    // Counted again here rather than taken from the pass: a record kept while a pass hung on the
+    // share is one more than that pass saw.
+    connect(m_courier, &JournalCourier::passDone, this, [this] { recount(); });
     m_thread->start();
     QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
 }
@@ -64,16 +64,25 @@ Journal::~Journal()
 
 bool Journal::keep(const JournalRecord &record, QString *error)
 {
-    // In place at once, so that the end of the program cannot lose it; flushed to the disk by the
-    // courier, so that the switch to the result does not wait for the disk.
-    const bool stored = JournalSpool(m_spoolDir).store(record, error, Flush::Later);
+    // On the disk, name and all, before the result shows: a power cut a moment later loses nothing.
+    const bool stored = JournalSpool(m_spoolDir).store(record, error);
+    recount();
     QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
     return stored;
 }
 
+void Journal::recount()
+{
+    m_waiting = JournalSpool(m_spoolDir).count();
+    emit waitingChanged(m_waiting);
+}
+
 QString waitingLine(int waiting, const QString &folder)
 {
-    if (waiting <= 0)
+    if (waiting < 0)
+        return QStringLiteral("Журнал: не удается прочитать записи этого компьютера, ждущие отправки в %1")
+            .arg(QDir::toNativeSeparators(folder));
+    if (waiting == 0)
         return QString();
     const int lastTwo = waiting % 100;
     const int last = waiting % 10;

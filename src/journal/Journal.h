@@ -31,12 +31,13 @@ public:
 
     const JournalSettings &settings() const { return m_settings; }
 
-    // Stores the record in the spool before it returns (its flush to the disk
-    // is the courier's), then asks for delivery.
+    // Stores the record in the spool, flushed to the disk, before it returns,
+    // then asks for delivery.
     // False when even the local disk refused it (error says why).
     bool keep(const JournalRecord &record, QString *error = nullptr);
 
-    // The records waiting after the courier's last pass.
+    // The records waiting, counted after each record kept and each pass;
+    // -1 when the spool cannot be read.
     int waiting() const { return m_waiting; }
     // The folder they wait for, as the teacher wrote it.
     QString folder() const { return m_settings.folder; }
@@ -46,6 +47,8 @@ signals:
     void waitingChanged(int waiting);
 
 private:
+    void recount();
+
     JournalSettings m_settings;
     QString m_spoolDir;
     QThread *m_thread = nullptr;
@@ -53,7 +56,8 @@ private:
     int m_waiting = 0;
 };
 
-// "Журнал: 2 записи ждут отправки в \\server\geo", or empty when none wait.
+// "Журнал: 2 записи ждут отправки в \\server\geo", or empty when none wait;
+// a line that says so when the spool cannot be read (waiting < 0).
 QString waitingLine(int waiting, const QString &folder);
 
 } // namespace journal

@@ -26,6 +26,7 @@ private:
     QString m_folder;
     int m_retryMs;
     QTimer *m_retry = nullptr;
+    bool m_firstPass = true; // looks for the records kept aside by an earlier run
 };
 
 } // namespace journal

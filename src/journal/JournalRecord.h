@@ -64,6 +64,8 @@ ReadRecord readRecord(const QByteArray &bytes);
 // The file name of a record: its id and ".geojournal".
 QString recordFileName(const JournalRecord &record);
 inline constexpr const char *kRecordSuffix = ".geojournal";
+// Far above any record (a few kilobytes): a larger file is not one.
+inline constexpr qint64 kLargestRecordBytes = 1 << 20;
 
 // A new record's id: unique across computers and processes.
 QString newRecordId();

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +75,9 @@ private slots:
     void spoolDeliversEachRecordOnce();
     void spoolWaitsForMissingFolder();
     void deliveryCutShortIsNotRepeated();
+    void otherBytesUnderTheNameStay();
+    void spoolFilesThatAreNotRecords_data();
+    void spoolFilesThatAreNotRecords();
     void staleTemporaryFilesLeaveTheSpool();
     void journalDeliversOffItsThread();
     void journalWithUnreadableSettingsKeepsRecords();
@@ -311,6 +315,81 @@ void JournalTest::deliveryCutShortIsNotRepeated()
     QCOMPARE(QFileInfo(delivered).lastModified(), modified);
 }
 
+// A file of the record's name with other bytes (planted, or another record) is
+// never taken for it: it stays, and the record goes in beside it.
+void JournalTest::otherBytesUnderTheNameStay()
+{
+    QTemporaryDir root;
+    const QDir folder(root.filePath(QStringLiteral("journal")));
+    QVERIFY(QDir().mkpath(folder.path()));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    const JournalRecord record = sampleRecord();
+    QVERIFY(spool.store(record));
+    const QByteArray real = readFile(QDir(spool.dir()).filePath(recordFileName(record)));
+    writeFile(folder.filePath(recordFileName(record)), "planted");
+    writeFile(folder.filePath(record.id + QStringLiteral(" (2).geojournal")), "planted too");
+
+    const JournalSpool::Delivery delivery = spool.deliverTo(folder.path());
+    QCOMPARE(delivery.delivered, 1);
+    QCOMPARE(delivery.waiting, 0);
+    QCOMPARE(readFile(folder.filePath(recordFileName(record))), QByteArray("planted"));
+    QCOMPARE(readFile(folder.filePath(record.id + QStringLiteral(" (2).geojournal"))), QByteArray("planted too"));
+    QCOMPARE(readFile(folder.filePath(record.id + QStringLiteral(" (3).geojournal"))), real);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void JournalTest::spoolFilesThatAreNotRecords_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("damaged") << "damaged";
+    QTest::addRow("far too large") << "large";
+    QTest::addRow("edited") << "edited";
+#if !defined(Q_OS_WIN)
+    QTest::addRow("link to a record") << "link";
+    QTest::addRow("pipe") << "pipe";
+#endif
+    QTest::addRow("directory") << "directory";
+}
+
+// Anything under a record's name in the spool that is not a whole record of
+// this user is set aside: never delivered, never counted, never deleted.
+void JournalTest::spoolFilesThatAreNotRecords()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir().mkpath(folder));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    const QString path = QDir(spool.dir()).filePath(QStringLiteral("stranger.geojournal"));
+    const QString elsewhere = root.filePath(QStringLiteral("record.geojournal"));
+    writeFile(elsewhere, recordBytes(sampleRecord()));
+    if (kind == QLatin1String("damaged")) {
+        writeFile(path, recordBytes(sampleRecord()).left(100));
+    } else if (kind == QLatin1String("large")) {
+        writeFile(path, recordBytes(sampleRecord()) + QByteArray(int(kLargestRecordBytes), ' '));
+    } else if (kind == QLatin1String("edited")) {
+        writeFile(path, recordBytes(sampleRecord()).replace("Иванова", "Петрова"));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    QCOMPARE(spool.pending(), kind == QLatin1String("link") || kind == QLatin1String("directory")
+                                  || kind == QLatin1String("pipe")
+                                  ? QStringList()
+                                  : QStringList{QStringLiteral("stranger.geojournal")});
+    const JournalSpool::Delivery delivery = spool.deliverTo(folder);
+    QCOMPARE(delivery.delivered, 0);
+    QCOMPARE(delivery.waiting, 0);
+    QCOMPARE(spool.count(), 0);
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const QFileInfo aside(QDir(spool.dir()).filePath(QStringLiteral("not-records/stranger.geojournal")));
+    QVERIFY(aside.exists() || aside.isSymLink());
+    QVERIFY(QFileInfo::exists(elsewhere));
+}
+
 void JournalTest::staleTemporaryFilesLeaveTheSpool()
 {
     QTemporaryDir root;
@@ -374,6 +453,8 @@ void JournalTest::waitingLine_data()
 {
     QTest::addColumn<int>("waiting");
     QTest::addColumn<QString>("line");
+    QTest::addRow("spool unreadable") << -1
+                                      << "Журнал: не удается прочитать записи этого компьютера, ждущие отправки в /srv/geo";
     QTest::addRow("none") << 0 << QString();
     QTest::addRow("one") << 1 << "Журнал: 1 запись ждет отправки в /srv/geo";
     QTest::addRow("two") << 2 << "Журнал: 2 записи ждут отправки в /srv/geo";
