@@ -3,6 +3,7 @@
 #include "JournalCourier.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -15,6 +16,12 @@ JournalCourier::JournalCourier(QString spoolDir, QString folder, int retryMs)
 {
 }
 
+void JournalCourier::hold(const QString &name, const QByteArray &bytes, const QString &attempt)
+{
+    m_held.append({name, bytes, attempt});
+    deliver();
+}
+
 void JournalCourier::deliver()
 {
     if (!m_retry) {
@@ -23,10 +30,22 @@ void JournalCourier::deliver()
         connect(m_retry, &QTimer::timeout, this, &JournalCourier::deliver);
     }
     JournalSpool spool(m_spoolDir);
+    for (auto held = m_held.begin(); held != m_held.end();) {
+        // The folder's copy counts even where its name cannot be flushed: there is no disk to keep
+        // one aside on.
+        const bool kept = spool.store(held->name, held->bytes)
+            || (!m_folder.isEmpty() && !JournalSpool::putInFolder(m_folder, held->name, held->bytes).name.isEmpty());
+        if (kept) {
+            emit heldRecordKept(held->attempt);
+            held = m_held.erase(held);
+        } else {
+            ++held;
+        }
+    }
     const JournalSpool::Aside aside = m_firstPass ? JournalSpool::Aside::Confirm : JournalSpool::Aside::Keep;
     m_firstPass = false;
     const int waiting = m_folder.isEmpty() ? spool.count() : spool.deliverTo(m_folder, aside).waiting;
-    if (waiting != 0 && !m_folder.isEmpty())
+    if ((waiting != 0 && !m_folder.isEmpty()) || !m_held.isEmpty())
         m_retry->start(m_retryMs);
     emit passDone(waiting);
 }
@@ -48,6 +67,9 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
     // Counted again here rather than taken from the pass: a record kept while a pass hung on the
     // share is one more than that pass saw.
     connect(m_courier, &JournalCourier::passDone, this, [this] { recount(); });
+    connect(m_courier, &JournalCourier::heldRecordKept, this, [this](const QString &attempt) {
+        m_unsaved.removeOne(attempt);
+    });
     m_thread->start();
     QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
 }
@@ -65,10 +87,27 @@ Journal::~Journal()
 bool Journal::keep(const JournalRecord &record, QString *error)
 {
     // On the disk, name and all, before the result shows: a power cut a moment later loses nothing.
-    const bool stored = JournalSpool(m_spoolDir).store(record, error);
+    const QByteArray bytes = recordBytes(record);
+    const bool stored = JournalSpool(m_spoolDir).store(recordFileName(record), bytes, error);
+    if (stored) {
+        QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
+    } else {
+        // The local disk refused it (a full home): held in memory and sent straight to the folder.
+        const QString attempt = attemptText(record);
+        m_unsaved << attempt;
+        const QString name = recordFileName(record);
+        QMetaObject::invokeMethod(m_courier, [courier = m_courier, name, bytes, attempt] {
+            courier->hold(name, bytes, attempt);
+        }, Qt::QueuedConnection);
+    }
     recount();
-    QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
     return stored;
+}
+
+QString Journal::attemptText(const JournalRecord &record)
+{
+    return QStringLiteral("%1, %2 (начата в %3)")
+        .arg(record.name, record.className, record.started.toString(QStringLiteral("HH:mm")));
 }
 
 void Journal::recount()
@@ -96,6 +135,20 @@ QString waitingLine(int waiting, const QString &folder)
     return QStringLiteral("Журнал: %1 %2 отправки в %3")
         .arg(waiting)
         .arg(records, QDir::toNativeSeparators(folder));
+}
+
+} // namespace journal
+
+namespace journal {
+
+QString unsavedLine(const QStringList &unsaved)
+{
+    if (unsaved.isEmpty())
+        return QString();
+    return QStringLiteral("ВНИМАНИЕ, учитель: работа %1 НЕ СОХРАНЕНА — диск этого компьютера не принимает "
+                          "записи, папка журнала пока недоступна. Программа повторяет попытки; "
+                          "не закрывайте ее, пока эта строка не исчезнет.")
+        .arg(unsaved.join(QStringLiteral("; ")));
 }
 
 } // namespace journal

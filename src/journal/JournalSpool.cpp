@@ -74,8 +74,44 @@ QString JournalSpool::defaultDir()
 
 bool JournalSpool::store(const JournalRecord &record, QString *error)
 {
+    return store(recordFileName(record), recordBytes(record), error);
+}
+
+bool JournalSpool::store(const QString &name, const QByteArray &bytes, QString *error)
+{
     makePrivateDir(m_dir);
-    return writeDurably(m_dir, recordFileName(record), recordBytes(record), error);
+    return writeDurably(m_dir, name, bytes, error);
+}
+
+JournalSpool::InFolder JournalSpool::putInFolder(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    InFolder put;
+    const QDir target(folder);
+    if (!target.exists()) {
+        put.problem = QStringLiteral("folder not found");
+        return put;
+    }
+    for (int n = 1; n <= kNamesTried && put.name.isEmpty() && put.problem.isEmpty(); ++n) {
+        const QString tried = n == 1 ? name : nameBeside(name, n);
+        const Placed placed = placeFile(folder, tried, bytes, Place::Folder);
+        if (placed.result == Placed::Written) {
+            put.name = tried;
+            put.durable = placed.nameDurable;
+        } else if (placed.result == Placed::Failed) {
+            put.problem = placed.error;
+        } else {
+            // Taken: the same bytes are this record delivered by a pass cut short; anything
+            // else (or what cannot be read back) stays, and the record goes in beside it.
+            const ReadBack there = readWhole(target.filePath(tried), kLargestRecordBytes);
+            if (there.result == ReadBack::Read && there.bytes == bytes) {
+                put.name = tried;
+                put.durable = syncFolder(folder);
+            }
+        }
+    }
+    if (put.name.isEmpty() && put.problem.isEmpty())
+        put.problem = QStringLiteral("no free name for %1").arg(name);
+    return put;
 }
 
 QStringList JournalSpool::pending() const
@@ -141,8 +177,6 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
 
     const QDir spool(m_dir);
     for (const QString &name : pending()) {
-        if (!delivery.problem.isEmpty())
-            break;
         const ReadBack back = readWhole(spool.filePath(name), kLargestRecordBytes);
         if (back.result == ReadBack::Failed) {
             // Kept as it is: a read error is never taken for an empty record.
@@ -153,42 +187,18 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
             setAside(m_dir, name);
             continue;
         }
-        if (!target.exists()) {
-            delivery.problem = QStringLiteral("folder not found");
+        const InFolder put = putInFolder(folder, name, back.bytes);
+        if (put.name.isEmpty()) {
+            delivery.problem = put.problem;
             break;
         }
-        QString delivered;
-        bool durable = false;
-        for (int n = 1; n <= kNamesTried && delivered.isEmpty() && delivery.problem.isEmpty(); ++n) {
-            const QString tried = n == 1 ? name : nameBeside(name, n);
-            const Placed placed = placeFile(folder, tried, back.bytes, Place::Folder);
-            if (placed.result == Placed::Written) {
-                delivered = tried;
-                durable = placed.nameDurable;
-            } else if (placed.result == Placed::Failed) {
-                delivery.problem = placed.error;
-            } else {
-                // Taken: the same bytes are this record delivered by a pass cut short; anything
-                // else (or what cannot be read back) stays, and the record goes in beside it.
-                const ReadBack there = readWhole(target.filePath(tried), kLargestRecordBytes);
-                if (there.result == ReadBack::Read && there.bytes == back.bytes) {
-                    delivered = tried;
-                    durable = syncFolder(folder);
-                }
-            }
-        }
-        if (delivered.isEmpty()) {
-            if (delivery.problem.isEmpty())
-                delivery.problem = QStringLiteral("no free name for %1").arg(name);
-            break;
-        }
-        if (durable) {
+        if (put.durable) {
             removeDurably(spool.filePath(name));
         } else {
             const QString asideDir = spool.filePath(kDelivered);
             makePrivateDir(asideDir);
             // Should even that fail, the record stays and is sent again: the same bytes, no new file.
-            if (moveWithoutReplacing(spool.filePath(name), QDir(asideDir).filePath(delivered)))
+            if (moveWithoutReplacing(spool.filePath(name), QDir(asideDir).filePath(put.name)))
                 syncFolder(m_dir);
         }
         ++delivery.delivered;

@@ -21,6 +21,8 @@ public:
     // Puts the record on the local disk, whole or not at all, flushed to the
     // disk with its name when this returns.
     bool store(const JournalRecord &record, QString *error = nullptr);
+    // The same for a record's file name and bytes.
+    bool store(const QString &name, const QByteArray &bytes, QString *error = nullptr);
 
     // The file names of the records waiting, oldest name first: regular files
     // of this user with a record's name, never a link.
@@ -47,6 +49,15 @@ public:
     Delivery deliverTo(const QString &folder, Aside aside = Aside::Keep);
 
     QString dir() const { return m_dir; }
+
+    // One record's bytes into folder under name, or beside a different file
+    // of that name (see deliverTo).
+    struct InFolder {
+        QString name;    // the name it has there; empty when it is not there
+        bool durable = false; // the folder's name flushed, or the same bytes found there
+        QString problem;
+    };
+    static InFolder putInFolder(const QString &folder, const QString &name, const QByteArray &bytes);
 
 private:
     void confirmDelivered(const QString &folder);

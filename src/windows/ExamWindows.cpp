@@ -19,6 +19,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QTimer>
 
@@ -55,6 +57,26 @@ void ExamWindows::useJournal(journal::Journal *journal)
         m_start->fixVariant(*journal->settings().variant);
     connect(journal, &journal::Journal::waitingChanged, this, &ExamWindows::showJournalNotice);
     showJournalNotice();
+    m_start->setCloseCheck([this] { return mayDropUnsaved(); });
+}
+
+// A record held in memory only ends with the program: the teacher decides.
+bool ExamWindows::mayDropUnsaved()
+{
+    const QStringList unsaved = m_journal->unsaved();
+    if (unsaved.isEmpty())
+        return true;
+    QMessageBox question(QMessageBox::Warning, look::windowTitle(),
+                         QStringLiteral("Работа %1 не сохранена ни на этом компьютере, ни в папке журнала. "
+                                        "Если закрыть программу, она пропадет. Закрыть программу?")
+                             .arg(unsaved.join(QStringLiteral("; "))),
+                         QMessageBox::NoButton, m_start.get());
+    QPushButton *close = question.addButton(QStringLiteral("Закрыть"), QMessageBox::DestructiveRole);
+    QPushButton *stay = question.addButton(QStringLiteral("Не закрывать"), QMessageBox::RejectRole);
+    question.setDefaultButton(stay);
+    question.setEscapeButton(stay);
+    question.exec();
+    return question.clickedButton() == close;
 }
 
 void ExamWindows::start()
@@ -218,8 +240,7 @@ void ExamWindows::attemptEnded(const logic::AttemptOutcome &outcome)
 {
     const journal::JournalRecord record =
         journal::recordOfAttempt(outcome, m_student, m_started, QDateTime::currentDateTime());
-    m_keepError.clear();
-    m_journal->keep(record, &m_keepError);
+    m_journal->keep(record);
     const bool finished = outcome.ending == logic::AttemptOutcome::Ending::Finished;
     m_start->setResultOwner(finished ? m_student.name + QStringLiteral(", ") + m_student.className : QString());
     showJournalNotice();
@@ -230,8 +251,10 @@ void ExamWindows::showJournalNotice()
     QStringList lines;
     if (!m_journal->settings().problem.isEmpty())
         lines << m_journal->settings().problem;
-    if (!m_keepError.isEmpty())
-        lines << QStringLiteral("Журнал: последняя работа не сохранена на этом компьютере (%1).").arg(m_keepError);
+    // First, above anything else: an attempt whose record no disk holds yet.
+    const QString unsaved = journal::unsavedLine(m_journal->unsaved());
+    if (!unsaved.isEmpty())
+        lines.prepend(unsaved);
     const QString waiting = journal::waitingLine(m_journal->waiting(), m_journal->folder());
     if (!waiting.isEmpty())
         lines << waiting;

@@ -69,6 +69,7 @@ private:
     void attemptStarted(int variant) override;
     void attemptEnded(const logic::AttemptOutcome &outcome) override;
     void showJournalNotice();
+    bool mayDropUnsaved();
 
     InputGuard m_inputGuard; // first in, last out: it watches every window
     std::unique_ptr<TForm1> m_start;
@@ -79,5 +80,4 @@ private:
     journal::Journal *m_journal = nullptr;
     journal::Student m_student; // of the attempt under way
     QDateTime m_started;
-    QString m_keepError; // why the last record could not be kept, if it could not
 };

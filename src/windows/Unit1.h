@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -48,6 +49,8 @@ public:
     void fixVariant(int variant);
     // Label7, for the teacher: the records waiting, a problem of the settings.
     void setJournalNotice(const QString &notice);
+    // Asked before the window closes (and the program ends): false keeps it open.
+    void setCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
 
 signals:
     void continueRequested(std::optional<int> variant);
@@ -68,5 +71,6 @@ private:
     QLineEdit *m_name = nullptr;  // Edit1, with the journal only
     QLineEdit *m_class = nullptr; // Edit2
     QLabel *m_owner = nullptr;    // Label6
+    std::function<bool()> m_closeCheck;
     QLabel *m_notice = nullptr;   // Label7
 };

@@ -115,7 +115,8 @@ int main(int argc, char *argv[])
         // Without the journal, no spool may come into being: it is not looked for.
         const int waiting =
             classJournal ? int(journal::JournalSpool(journal::JournalSpool::defaultDir()).pending().size()) : 0;
-        const bool settled = !classJournal || waiting == 0 || clock.elapsed() > 3000
+        const bool settled = !classJournal || (waiting == 0 && classJournal->unsaved().isEmpty())
+            || clock.elapsed() > 3000
             || (settings.state != journal::JournalSettings::State::On && clock.elapsed() > 500);
         if (!settled || (startOnly && clock.elapsed() < 300))
             return;
@@ -123,7 +124,7 @@ int main(int argc, char *argv[])
         if (classJournal)
             say(QStringLiteral("NOTICE ")
                 + child<QLabel>(windows.startWindow(), QStringLiteral("Label7"))->text().replace('\n', '|'));
-        application.quit();
+        application.exit(0); // not quit(): that would close the windows, which may ask first
     });
     poll.start(100);
     QTimer::singleShot(20000, &application, [&] {

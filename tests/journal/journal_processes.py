@@ -249,6 +249,37 @@ class Lesson(unittest.TestCase):
         self.assertDelivered(["Полный диск"], [pc])
         subprocess.run(["umount", self.folder], check=True)
 
+    @unittest.skipUnless(IN_NAMESPACE, "needs a mount namespace (unshare -Urm)")
+    def test_full_home(self):
+        """The local disk full: the record goes straight to the folder; while the folder is away too, the
+        start window says plainly which attempt is not saved."""
+        for folder_there in (True, False):
+            with self.subTest(folder_there=folder_there):
+                pc = Pc(self.root, 30 + int(folder_there))
+                data = pc.env["XDG_DATA_HOME"]
+                os.makedirs(data)
+                subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", data], check=True)
+                try:
+                    with open(os.path.join(data, "filler.bin"), "wb", buffering=0) as f:
+                        while True:
+                            f.write(b"\0" * 4096)
+                except OSError:
+                    pass
+                if not folder_there:
+                    os.rename(self.folder, self.folder + ".away")
+                name = "Полный дом %d" % folder_there
+                out = pc.run("finish", "1", name)
+                self.assertTrue(out["RESULT"].startswith("SHOWN Ваша оценка 5"))
+                if folder_there:
+                    self.assertNotIn("НЕ СОХРАНЕНА", out["NOTICE"])
+                    self.assertDelivered([name])
+                    os.remove(os.path.join(self.folder, os.listdir(self.folder)[0]))
+                else:
+                    self.assertIn("ВНИМАНИЕ, учитель: работа %s, 9А (начата в " % name, out["NOTICE"])
+                    self.assertIn("НЕ СОХРАНЕНА", out["NOTICE"])
+                    os.rename(self.folder + ".away", self.folder)
+                subprocess.run(["umount", data], check=True)
+
     def test_delivery_needs_no_reading_of_the_folder(self):
         """A drop folder lets students create files but not list or read them: delivery never asks to
         (it opens the folder only to flush its names, and does without where it cannot)."""

@@ -81,6 +81,7 @@ private slots:
     void staleTemporaryFilesLeaveTheSpool();
     void journalDeliversOffItsThread();
     void journalWithUnreadableSettingsKeepsRecords();
+    void journalHoldsWhatTheSpoolRefuses();
     void waitingLine_data();
     void waitingLine();
     void recordOfAttempts();
@@ -447,6 +448,36 @@ void JournalTest::journalWithUnreadableSettingsKeepsRecords()
     QVERIFY(journal.keep(sampleRecord()));
     QTRY_COMPARE_WITH_TIMEOUT(journal.waiting(), 1, 5000);
     QCOMPARE(JournalSpool(spoolDir).pending().size(), 1);
+}
+
+// The local disk refuses the record (here: the spool's place is a file): the
+// record is held in memory and goes straight to the folder once it is there.
+void JournalTest::journalHoldsWhatTheSpoolRefuses()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    writeFile(root.filePath(QStringLiteral("home")), "a file where the spool's folder would be");
+    const QString spoolDir = root.filePath(QStringLiteral("home/spool"));
+    JournalSettings settings;
+    settings.state = JournalSettings::State::On;
+    settings.folder = folder;
+    Journal journal(settings, spoolDir, 50);
+    JournalRecord record = sampleRecord(QStringLiteral("Без диска"));
+    record.started = QDateTime(QDate(2026, 5, 20), QTime(10, 15), Qt::OffsetFromUTC, 3 * 3600);
+    QString error;
+    QVERIFY(!journal.keep(record, &error));
+    QVERIFY(!error.isEmpty());
+    const QStringList unsaved{QStringLiteral("Без диска, 10 \"Б\" (начата в 10:15)")};
+    QCOMPARE(journal.unsaved(), unsaved);
+    QVERIFY(unsavedLine(unsaved).contains(QStringLiteral("работа Без диска, 10 \"Б\" (начата в 10:15) НЕ СОХРАНЕНА")));
+    QTest::qWait(200); // passes while the folder is away keep it
+    QCOMPARE(journal.unsaved(), unsaved);
+
+    QVERIFY(QDir().mkpath(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(journal.unsaved().isEmpty(), 5000);
+    QCOMPARE(readRecord(readFile(QDir(folder).filePath(recordFileName(record)))).record.name, record.name);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(unsavedLine({}), QString());
 }
 
 void JournalTest::waitingLine_data()
