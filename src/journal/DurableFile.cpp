@@ -95,8 +95,10 @@ bool moveWithoutReplacing(const QString &from, const QString &to, QString *error
     // MOVEFILE_COPY_ALLOWED it is never a copy; WRITE_THROUGH returns once the move is on the disk.
     if (MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_WRITE_THROUGH))
         return true;
+    const DWORD why = GetLastError();
     if (error)
         *error = lastError();
+    SetLastError(why);
     return false;
 }
 
@@ -110,7 +112,9 @@ bool removeDurably(const QString &path)
     return DeleteFileW(native(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
+namespace {
+
+Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place, bool replace)
 {
     Placed placed;
     QString temporary = temporaryPath(dir, fileName, place);
@@ -146,8 +150,13 @@ Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &
     if (!FlushFileBuffers(file.get()) || !file.close())
         return fail();
     const QString final = QDir(dir).filePath(fileName);
-    if (!moveWithoutReplacing(temporary, final, &placed.error)) {
+    const bool moved = replace ? bool(MoveFileExW(native(temporary).c_str(), native(final).c_str(),
+                                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                               : moveWithoutReplacing(temporary, final, &placed.error);
+    if (!moved) {
         const DWORD why = GetLastError();
+        if (placed.error.isEmpty())
+            placed.error = lastError();
         DeleteFileW(native(temporary).c_str());
         placed.result = why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Placed::NameTaken : Placed::Failed;
         return placed;
@@ -156,6 +165,8 @@ Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &
     placed.nameDurable = true;
     return placed;
 }
+
+} // namespace
 
 ReadBack readWhole(const QString &path, qint64 maxBytes)
 {
@@ -300,7 +311,9 @@ bool removeDurably(const QString &path)
     return syncFolder(QFileInfo(path).path());
 }
 
-Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
+namespace {
+
+Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place, bool replace)
 {
     Placed placed;
     const mode_t mode = place == Place::Spool ? 0600 : 0644;
@@ -330,12 +343,17 @@ Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &
     fd = -1;
     if (closed != 0)
         return fail(Placed::Failed);
-    if (!moveWithoutReplacing(temporary, QDir(dir).filePath(fileName)))
+    const QString final = QDir(dir).filePath(fileName);
+    const bool moved = replace ? ::rename(native(temporary).constData(), native(final).constData()) == 0
+                               : moveWithoutReplacing(temporary, final);
+    if (!moved)
         return fail(errno == EEXIST ? Placed::NameTaken : Placed::Failed);
     placed.result = Placed::Written;
     placed.nameDurable = syncFolder(dir);
     return placed;
 }
+
+} // namespace
 
 ReadBack readWhole(const QString &path, qint64 maxBytes)
 {
@@ -405,6 +423,16 @@ ProcessLock::~ProcessLock()
 }
 
 #endif
+
+Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
+{
+    return writeFile(dir, fileName, bytes, place, false);
+}
+
+Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes)
+{
+    return writeFile(dir, fileName, bytes, Place::Spool, true);
+}
 
 bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error)
 {

@@ -35,6 +35,10 @@ enum class Place {
 Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes,
                  Place place = Place::Spool);
 
+// placeFile into the spool, replacing a file of that name in one step
+// (rename; MoveFileExW with replacing): for a record brought up to date.
+Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes);
+
 // placeFile into the spool, true when Written.
 bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error);
 

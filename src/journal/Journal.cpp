@@ -16,6 +16,35 @@ JournalCourier::JournalCourier(QString spoolDir, QString folder, int retryMs)
 {
 }
 
+SpoolWriter::SpoolWriter(QString spoolDir)
+    : m_spoolDir(std::move(spoolDir))
+{
+}
+
+SpoolWriter::~SpoolWriter() = default;
+
+void SpoolWriter::writeOpen(const QString &id, const QByteArray &bytes)
+{
+    JournalSpool spool(m_spoolDir);
+    auto lock = m_locks.find(id);
+    if (lock == m_locks.end())
+        lock = m_locks.emplace(id, std::make_unique<ProcessLock>(spool.openLockPath(id))).first;
+    if (lock->second->held())
+        spool.storeOpen(id, bytes); // where even this fails, the finished record still goes its way
+}
+
+bool SpoolWriter::finish(const QString &id, const QString &name, const QByteArray &bytes, QString *error)
+{
+    JournalSpool spool(m_spoolDir);
+    const bool stored = spool.store(name, bytes, error);
+    // Where the spool refused it, the open record stays: should the program end before the
+    // record held in memory reaches the folder, the next start delivers it as it last stood.
+    if (stored)
+        spool.removeOpen(id);
+    m_locks.erase(id);
+    return stored;
+}
+
 void JournalCourier::hold(const QString &name, const QByteArray &bytes, const QString &attempt)
 {
     m_held.append({name, bytes, attempt});
@@ -30,6 +59,8 @@ void JournalCourier::deliver()
         connect(m_retry, &QTimer::timeout, this, &JournalCourier::deliver);
     }
     JournalSpool spool(m_spoolDir);
+    if (m_firstPass)
+        spool.closeLeftOpen(); // attempts an earlier run left unfinished wait like any record
     for (auto held = m_held.begin(); held != m_held.end();) {
         // The folder's copy counts even where its name cannot be flushed: there is no disk to keep
         // one aside on.
@@ -72,6 +103,13 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
     });
     m_thread->start();
     QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
+
+    m_writerThread = new QThread;
+    m_writerThread->setObjectName(QStringLiteral("journal spool"));
+    m_writer = new SpoolWriter(m_spoolDir);
+    m_writer->moveToThread(m_writerThread);
+    connect(m_writerThread, &QThread::finished, m_writer, &QObject::deleteLater);
+    m_writerThread->start();
 }
 
 // A delivery stuck on an unreachable share must not hold the program at its
@@ -79,6 +117,10 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
 // its record stays in the spool for the next start.
 Journal::~Journal()
 {
+    // The local disk: what is queued there is written before the program ends.
+    m_writerThread->quit();
+    m_writerThread->wait();
+    delete m_writerThread;
     m_thread->quit();
     if (m_thread->wait(3000))
         delete m_thread;
@@ -88,7 +130,15 @@ bool Journal::keep(const JournalRecord &record, QString *error)
 {
     // On the disk, name and all, before the result shows: a power cut a moment later loses nothing.
     const QByteArray bytes = recordBytes(record);
-    const bool stored = JournalSpool(m_spoolDir).store(recordFileName(record), bytes, error);
+    // On the spool's thread, after the updates of this attempt still queued there, so that none of
+    // them comes after its end.
+    bool stored = false;
+    QString why;
+    QMetaObject::invokeMethod(
+        m_writer, [&] { stored = m_writer->finish(record.id, recordFileName(record), bytes, &why); },
+        Qt::BlockingQueuedConnection);
+    if (error)
+        *error = why;
     if (stored) {
         QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
     } else {
@@ -102,6 +152,14 @@ bool Journal::keep(const JournalRecord &record, QString *error)
     }
     recount();
     return stored;
+}
+
+void Journal::keepInProgress(const JournalRecord &record)
+{
+    const QString id = record.id;
+    const QByteArray bytes = recordBytes(record);
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, id, bytes] { writer->writeOpen(id, bytes); },
+                              Qt::QueuedConnection);
 }
 
 QString Journal::attemptText(const JournalRecord &record)

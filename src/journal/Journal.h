@@ -14,6 +14,7 @@ class QThread;
 namespace journal {
 
 class JournalCourier;
+class SpoolWriter;
 
 // The class journal of this computer: keeps each record on the local disk at
 // once, and carries the waiting records to the journal folder on a thread of
@@ -39,6 +40,12 @@ public:
     // of them holds it, and listed in unsaved() meanwhile.
     bool keep(const JournalRecord &record, QString *error = nullptr);
 
+    // The record of an attempt under way, as it stands: in the spool a
+    // moment later (off the window thread), never delivered while the
+    // attempt lasts; keep() with the same id ends it. Should the program end
+    // first, the next start delivers it as it last stood.
+    void keepInProgress(const JournalRecord &record);
+
     // The records waiting, counted after each record kept and each pass;
     // -1 when the spool cannot be read.
     int waiting() const { return m_waiting; }
@@ -60,6 +67,8 @@ private:
     QString m_spoolDir;
     QThread *m_thread = nullptr;
     JournalCourier *m_courier = nullptr;
+    QThread *m_writerThread = nullptr;
+    SpoolWriter *m_writer = nullptr;
     int m_waiting = 0;
     QStringList m_unsaved;
 };

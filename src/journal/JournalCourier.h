@@ -3,6 +3,9 @@
 #include "JournalSpool.h"
 
 #include <QList>
+
+#include <map>
+#include <memory>
 #include <QObject>
 
 class QTimer;
@@ -39,6 +42,26 @@ private:
     };
     QList<Held> m_held;
     bool m_firstPass = true; // looks for the records kept aside by an earlier run
+};
+
+// Lives on a thread of its own, so that neither the window thread nor a
+// courier stuck on the share waits for it: brings the records of attempts
+// under way up to date in the spool, holding each one's lock meanwhile.
+class SpoolWriter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SpoolWriter(QString spoolDir);
+    ~SpoolWriter() override;
+
+    void writeOpen(const QString &id, const QByteArray &bytes);
+    // The attempt's record as it ended, after every update queued before it;
+    // then its open record goes. False when the spool refused it.
+    bool finish(const QString &id, const QString &name, const QByteArray &bytes, QString *error);
+
+private:
+    QString m_spoolDir;
+    std::map<QString, std::unique_ptr<ProcessLock>> m_locks;
 };
 
 } // namespace journal

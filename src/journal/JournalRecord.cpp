@@ -38,6 +38,20 @@ const QString checksum = QStringLiteral("checksum");
 
 const QString kFinished = QStringLiteral("finished");
 const QString kAbandoned = QStringLiteral("abandoned");
+const QString kUnfinished = QStringLiteral("unfinished");
+
+QString endingText(JournalRecord::Ending ending)
+{
+    switch (ending) {
+    case JournalRecord::Ending::Finished:
+        return kFinished;
+    case JournalRecord::Ending::Abandoned:
+        return kAbandoned;
+    case JournalRecord::Ending::Unfinished:
+        break;
+    }
+    return kUnfinished;
+}
 
 QJsonValue optionalNumber(const std::optional<int> &value)
 {
@@ -87,7 +101,7 @@ QJsonObject toJson(const JournalRecord &record)
         {key::name, record.name},
         {key::className, record.className},
         {key::variant, record.variant},
-        {key::ending, record.ending == JournalRecord::Ending::Finished ? kFinished : kAbandoned},
+        {key::ending, endingText(record.ending)},
         {key::partOne, partOne},
         {key::partTwo, partTwo},
         {key::partOnePoints, optionalNumber(record.partOnePoints)},
@@ -111,7 +125,9 @@ bool fromJson(const QJsonObject &object, JournalRecord &record)
     record.className = object.value(key::className).toString();
     record.variant = object.value(key::variant).toInt();
     const QString ending = object.value(key::ending).toString();
-    record.ending = ending == kAbandoned ? JournalRecord::Ending::Abandoned : JournalRecord::Ending::Finished;
+    record.ending = ending == kAbandoned     ? JournalRecord::Ending::Abandoned
+                  : ending == kUnfinished ? JournalRecord::Ending::Unfinished
+                                          : JournalRecord::Ending::Finished;
     record.partOne.clear();
     for (const QJsonValue &value : object.value(key::partOne).toArray()) {
         const QJsonObject item = value.toObject();
@@ -129,7 +145,8 @@ bool fromJson(const QJsonObject &object, JournalRecord &record)
 
     const auto partLength = [](qsizetype n) { return n == 0 || n == kItemsPerPart; };
     return !record.id.isEmpty() && record.started.isValid() && record.ended.isValid()
-        && record.variant >= 1 && record.variant <= 3 && (ending == kFinished || ending == kAbandoned)
+        && record.variant >= 1 && record.variant <= 3
+        && (ending == kFinished || ending == kAbandoned || ending == kUnfinished)
         && partLength(record.partOne.size()) && partLength(record.partTwo.size());
 }
 

@@ -12,9 +12,10 @@ namespace journal {
 inline constexpr int kFormatVersion = 1;
 inline constexpr int kItemsPerPart = 15;
 
-// One attempt of one student, finished or abandoned, as the journal keeps it.
+// One attempt of one student, finished, abandoned, or left unfinished (the
+// program ended under it: a frozen PC, a power cut), as the journal keeps it.
 struct JournalRecord {
-    enum class Ending { Finished, Abandoned };
+    enum class Ending { Finished, Abandoned, Unfinished };
 
     struct Choice {
         std::optional<int> position; // 1..4 as shown, none when nothing was chosen
@@ -35,8 +36,8 @@ struct JournalRecord {
     QString className;
     int variant = 0; // 1..3
     Ending ending = Ending::Finished;
-    QList<Choice> partOne; // kItemsPerPart when part one was handed in, else empty
-    QList<Text> partTwo;   // kItemsPerPart when part two was handed in, else empty
+    QList<Choice> partOne; // kItemsPerPart when part one was handed in (or was on screen when
+    QList<Text> partTwo;   // an unfinished attempt ended), else empty
     std::optional<int> partOnePoints;
     std::optional<int> partTwoPoints;
     std::optional<int> total; // finished attempts only

@@ -18,6 +18,7 @@ namespace {
 
 const QString kDelivered = QStringLiteral("delivered");
 const QString kNotRecords = QStringLiteral("not-records");
+const QString kOpenSuffix = QStringLiteral(".open");
 
 // A temporary file that old was left by a process that ended while storing.
 constexpr qint64 kStaleSeconds = 600;
@@ -112,6 +113,53 @@ JournalSpool::InFolder JournalSpool::putInFolder(const QString &folder, const QS
     if (put.name.isEmpty() && put.problem.isEmpty())
         put.problem = QStringLiteral("no free name for %1").arg(name);
     return put;
+}
+
+bool JournalSpool::storeOpen(const QString &id, const QByteArray &bytes)
+{
+    makePrivateDir(m_dir);
+    return replaceFile(m_dir, id + QLatin1String(kRecordSuffix) + kOpenSuffix, bytes).result == Placed::Written;
+}
+
+void JournalSpool::removeOpen(const QString &id)
+{
+    removeDurably(QDir(m_dir).filePath(id + QLatin1String(kRecordSuffix) + kOpenSuffix));
+    QFile::remove(openLockPath(id));
+}
+
+QString JournalSpool::openLockPath(const QString &id) const
+{
+    return QDir(m_dir).filePath(QStringLiteral(".%1.lock").arg(id));
+}
+
+int JournalSpool::closeLeftOpen()
+{
+    int closed = 0;
+    const QString suffix = QLatin1String(kRecordSuffix) + kOpenSuffix;
+    for (const QString &name : QDir(m_dir).entryList({QStringLiteral("*") + suffix}, QDir::Files | QDir::System)) {
+        const QString id = name.left(name.size() - suffix.size());
+        const ProcessLock lock(openLockPath(id));
+        if (!lock.held())
+            continue; // its attempt is under way in another process
+        const QString path = QDir(m_dir).filePath(name);
+        const ReadBack back = readWhole(path, kLargestRecordBytes);
+        if (back.result == ReadBack::Failed && !QFileInfo::exists(path))
+            continue; // finished meanwhile
+        if (back.result == ReadBack::Failed)
+            continue; // kept for another try: a read error is not an empty record
+        if (back.result != ReadBack::Read || readRecord(back.bytes).verdict != ReadRecord::Verdict::Valid) {
+            setAside(m_dir, name);
+            continue;
+        }
+        // Where the finished record is in place already (the process ended just after), it stands.
+        const Placed placed = placeFile(m_dir, id + QLatin1String(kRecordSuffix), back.bytes);
+        if (placed.result == Placed::Failed)
+            continue;
+        removeDurably(path);
+        QFile::remove(openLockPath(id));
+        closed += placed.result == Placed::Written;
+    }
+    return closed;
 }
 
 QStringList JournalSpool::pending() const

@@ -24,6 +24,18 @@ public:
     // The same for a record's file name and bytes.
     bool store(const QString &name, const QByteArray &bytes, QString *error = nullptr);
 
+    // An attempt under way: its record as it stands, replaced at each
+    // answer, under a name of its own that is never delivered. The process
+    // that writes it holds openLockPath while the attempt lasts.
+    bool storeOpen(const QString &id, const QByteArray &bytes);
+    // The attempt's record is in place: its open one goes.
+    void removeOpen(const QString &id);
+    QString openLockPath(const QString &id) const;
+    // The open records of attempts whose process ended (no one holds their
+    // lock): each becomes a waiting record as it last stood, its ending
+    // "unfinished". Returns how many.
+    int closeLeftOpen();
+
     // The file names of the records waiting, oldest name first: regular files
     // of this user with a record's name, never a link.
     QStringList pending() const;

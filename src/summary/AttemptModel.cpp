@@ -74,7 +74,9 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
         case Grade:
             return sort ? QVariant(optionalSort(r.grade)) : QVariant(number(r.grade));
         case Ending:
-            return r.ending == JournalRecord::Ending::Finished ? QStringLiteral("завершена") : QStringLiteral("прервана");
+            return r.ending == JournalRecord::Ending::Finished     ? QStringLiteral("завершена")
+                 : r.ending == JournalRecord::Ending::Unfinished ? QStringLiteral("не завершена")
+                                                                 : QStringLiteral("прервана");
         case Attempts:
             return attempts;
         case Check:

@@ -1,6 +1,7 @@
 #include "ExamWindows.h"
 
 #include "Accessibility.h"
+#include "AttemptRecorder.h"
 #include "Journal.h"
 #include "Look.h"
 #include "Scoring.h"
@@ -38,8 +39,11 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
     // whatever exists before the program's are installed.
     accessibility::install();
     m_start = std::make_unique<TForm1>();
-    connect(m_start.get(), &TForm1::continueRequested, this,
-            [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
+    connect(m_start.get(), &TForm1::continueRequested, this, [this](std::optional<int> variant) {
+        if (m_recorder)
+            m_recorder->setNextStudent({m_start->studentName(), m_start->studentClass()});
+        m_flow.ContinueFromStart(variant);
+    });
     if (!m_pagesAfterFirstPaint)
         createPages();
 }
@@ -49,9 +53,15 @@ ExamWindows::~ExamWindows() = default;
 void ExamWindows::useJournal(journal::Journal *journal)
 {
     m_journal = journal;
-    m_flow.setObserver(journal ? static_cast<logic::AttemptObserver *>(this) : nullptr);
+    m_recorder = journal ? std::make_unique<journal::AttemptRecorder>(*journal) : nullptr;
+    m_flow.setObserver(m_recorder.get());
     if (!journal)
         return;
+    connect(m_recorder.get(), &journal::AttemptRecorder::studentTaken, m_start.get(), &TForm1::clearStudent);
+    connect(m_recorder.get(), &journal::AttemptRecorder::attemptKept, this, [this](const QString &owner) {
+        m_start->setResultOwner(owner);
+        showJournalNotice();
+    });
     m_start->showStudentFields();
     if (journal->settings().variant)
         m_start->fixVariant(*journal->settings().variant);
@@ -144,6 +154,10 @@ void ExamWindows::createPages()
         connect(two, &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
             m_flow.FinishPartTwo(variant, answers);
         });
+        connect(one, &PartOnePage::answersChanged, this,
+                [this, variant, one] { m_flow.AnswersGiven(variant, one->answers()); });
+        connect(two, &PartTwoPage::answersChanged, this,
+                [this, variant, two] { m_flow.AnswersGiven(variant, two->answers()); });
         for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
             connect(page, &ExamPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
@@ -225,25 +239,6 @@ void ExamWindows::clearPage(AttemptState page)
 void ExamWindows::setResultTexts(const logic::ResultText &texts)
 {
     m_start->setResultTexts(texts);
-}
-
-void ExamWindows::attemptStarted(int)
-{
-    m_student = {m_start->studentName(), m_start->studentClass()};
-    m_started = QDateTime::currentDateTime();
-    m_start->clearStudent();
-}
-
-// The record is on the local disk before the result shows; the journal takes
-// it to the folder on its own thread.
-void ExamWindows::attemptEnded(const logic::AttemptOutcome &outcome)
-{
-    const journal::JournalRecord record =
-        journal::recordOfAttempt(outcome, m_student, m_started, QDateTime::currentDateTime());
-    m_journal->keep(record);
-    const bool finished = outcome.ending == logic::AttemptOutcome::Ending::Finished;
-    m_start->setResultOwner(finished ? m_student.name + QStringLiteral(", ") + m_student.className : QString());
-    showJournalNotice();
 }
 
 void ExamWindows::showJournalNotice()

@@ -4,9 +4,6 @@
 #include "ItemBank.h"
 #include "InputGuard.h"
 
-#include "RecordOfAttempt.h"
-
-#include <QDateTime>
 #include <QObject>
 
 #include <array>
@@ -18,13 +15,14 @@ class QWidget;
 class TForm1;
 
 namespace journal {
+class AttemptRecorder;
 class Journal;
 }
 
 // The seven windows of the test, created once in their order, and the flow
 // that switches between them. It carries out the flow's requests, and only
 // the flow's: its view of the windows is private.
-class ExamWindows : public QObject, private logic::FlowView, private logic::AttemptObserver {
+class ExamWindows : public QObject, private logic::FlowView {
     Q_OBJECT
 
 public:
@@ -66,8 +64,6 @@ private:
     void clearPage(logic::AttemptState page) override;
     void setResultTexts(const logic::ResultText &texts) override;
 
-    void attemptStarted(int variant) override;
-    void attemptEnded(const logic::AttemptOutcome &outcome) override;
     void showJournalNotice();
     bool mayDropUnsaved();
 
@@ -78,6 +74,5 @@ private:
     logic::AttemptFlow m_flow{*this};
     bool m_pagesAfterFirstPaint = false;
     journal::Journal *m_journal = nullptr;
-    journal::Student m_student; // of the attempt under way
-    QDateTime m_started;
+    std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
 };

@@ -6,9 +6,15 @@
 //   journal_attempt stay VARIANT NAME     one attempt; prints "RESULT SHOWN" and waits to be killed
 //   journal_attempt abandon VARIANT NAME  one attempt left on part two
 //   journal_attempt start                 starts, lets the journal deliver what waits, ends
+//   journal_attempt killat POINT VARIANT NAME
+//                                         one attempt as far as POINT (partone: seven answers;
+//                                         between: part one handed in; parttwo: two capitals and
+//                                         three fields more), then, once the spool holds it so,
+//                                         prints "AT POINT" and waits to be killed
 #include "ExamWindows.h"
 #include "Journal.h"
 #include "JournalSettings.h"
+#include "JournalRecord.h"
 #include "JournalSpool.h"
 #include "KeyedAnswers.h"
 #include "PartOnePage.h"
@@ -17,6 +23,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +55,76 @@ void say(const QString &line)
 }
 
 // Every question at its key, the capitals and the first form of every written item.
+// The record of the attempt under way in the spool, once it holds what the test gave.
+bool spoolHolds(int partOneChosen, int partTwoGiven)
+{
+    const QDir spool(journal::JournalSpool::defaultDir());
+    for (const QString &name : spool.entryList({QStringLiteral("*.geojournal.open")}, QDir::Files)) {
+        QFile file(spool.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const journal::ReadRecord read = journal::readRecord(file.readAll());
+        if (read.verdict != journal::ReadRecord::Verdict::Valid)
+            continue;
+        int chosen = 0;
+        for (const journal::JournalRecord::Choice &choice : read.record.partOne)
+            chosen += choice.position.has_value();
+        int given = 0;
+        for (const journal::JournalRecord::Text &text : read.record.partTwo)
+            given += !text.text.isEmpty();
+        if (chosen == partOneChosen && given == partTwoGiven
+            && (partTwoGiven > 0 || partOneChosen < 15 || read.record.partOnePoints == 15))
+            return true;
+    }
+    return false;
+}
+
+void stopAt(const QString &point, int partOneChosen, int partTwoGiven)
+{
+    QTimer *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        if (spoolHolds(partOneChosen, partTwoGiven)) {
+            say(QStringLiteral("AT ") + point);
+            poll->stop();
+        }
+    });
+    poll->start(20);
+}
+
+// As far as point: answers as the student gives them, each told to the journal.
+void takeAttemptUpTo(ExamWindows &windows, int variant, const QString &name, const QString &point)
+{
+    TForm1 *start = windows.startWindow();
+    child<QLineEdit>(start, QStringLiteral("Edit1"))->setText(name);
+    child<QLineEdit>(start, QStringLiteral("Edit2"))->setText(QStringLiteral("9А"));
+    child<QRadioButton>(start, QStringLiteral("RadioButton%1").arg(variant))->setChecked(true);
+    child<QPushButton>(start, QStringLiteral("Button1"))->click();
+    PartOnePage *one = windows.partOne(variant);
+    const logic::PartOneAnswers keyedOne = keyed::partOne(variant);
+    const int chosen = point == QLatin1String("partone") ? 7 : 15;
+    for (int q = 0; q < chosen; ++q) {
+        auto *group = child<QWidget>(one, QStringLiteral("RadioGroup%1").arg(q + 1));
+        group->findChildren<QRadioButton *>().at(keyedOne.chosen[std::size_t(q)])->setChecked(true);
+    }
+    if (point == QLatin1String("partone"))
+        return stopAt(point, 7, 0);
+    child<QPushButton>(one, QStringLiteral("Button1"))->click();
+    if (point == QLatin1String("between"))
+        return stopAt(point, 15, 0);
+    PartTwoPage *two = windows.partTwo(variant);
+    for (int row = 0; row < 2; ++row) {
+        auto *box = child<QComboBox>(two, QStringLiteral("ComboBox%1").arg(row + 1));
+        box->setCurrentText(keyed::capital(variant, row));
+        emit box->activated(box->currentIndex());
+    }
+    for (int item = 0; item < 3; ++item) {
+        QLineEdit *field = child<QLineEdit>(two, keyed::editName(item));
+        field->setText(keyed::writtenForm(variant, item, 0));
+        emit field->editingFinished();
+    }
+    stopAt(point, 15, 5);
+}
+
 void takeAttempt(ExamWindows &windows, int variant, const QString &name, bool abandon)
 {
     TForm1 *start = windows.startWindow();
@@ -104,6 +182,10 @@ int main(int argc, char *argv[])
     // Ends once the attempt is over and its record delivered (or, without a
     // usable folder or after three seconds, waiting in the spool).
     const bool startOnly = mode == QLatin1String("start");
+    if (mode == QLatin1String("killat")) {
+        takeAttemptUpTo(windows, args.value(2).toInt(), args.value(3), args.value(1));
+        return application.exec();
+    }
     if (!startOnly)
         takeAttempt(windows, args.value(1).toInt(), args.value(2), mode == QLatin1String("abandon"));
     QElapsedTimer clock;

@@ -249,6 +249,37 @@ class Lesson(unittest.TestCase):
         self.assertDelivered(["Полный диск"], [pc])
         subprocess.run(["umount", self.folder], check=True)
 
+    def test_killed_during_the_attempt(self):
+        """Killed anywhere in an attempt: after the next start exactly one record, «не завершена» where the
+        attempt was, with the name and every answer given until then."""
+        for point, chosen, given in (("partone", 7, 0), ("between", 15, 0), ("parttwo", 15, 5), ("done", 15, 15)):
+            with self.subTest(point):
+                pc = Pc(self.root, 40 + chosen + given)
+                name = "Убит: " + point
+                if point == "done":
+                    process = pc.start("stay", "2", name)
+                    expected = "RESULT SHOWN"
+                else:
+                    process = pc.start("killat", point, "2", name)
+                    expected = "AT " + point
+                line = process.stdout.readline()
+                self.assertTrue(line.startswith(expected), line)
+                process.send_signal(signal.SIGKILL)
+                process.communicate(timeout=30)
+                self.assertEqual(pc.run("start")["WAITING"], "0")
+                [record] = [r for r in self.assertDelivered([name], [pc])]
+                self.assertEqual(record["ending"], "finished" if point == "done" else "unfinished")
+                self.assertEqual((record["name"], record["class"], record["variant"]), (name, "9А", 2))
+                self.assertEqual(sum(item["chosen"] is not None for item in record["partOne"]), chosen)
+                self.assertEqual(sum(item["text"] != "" for item in record["partTwo"]), given)
+                if point == "parttwo":
+                    self.assertEqual([item["text"] != "" for item in record["partTwo"]],
+                                     [True, True, False, False, True, True, True] + [False] * 8)
+                self.assertTrue(all(item["right"] for item in record["partOne"][:chosen]))
+                self.assertEqual([n for n in os.listdir(pc.spool) if n != ".delivery.lock"], [],
+                                 "nothing of the attempt left in the spool")
+                os.remove(os.path.join(self.folder, record["id"] + SUFFIX))
+
     @unittest.skipUnless(IN_NAMESPACE, "needs a mount namespace (unshare -Urm)")
     def test_full_home(self):
         """The local disk full: the record goes straight to the folder; while the folder is away too, the
