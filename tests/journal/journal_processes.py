@@ -12,6 +12,7 @@ error on a chosen journal call, a kill before or after any journal call.
 
 usage: journal_processes.py JOURNAL_ATTEMPT SETTINGS_FILE FAULT_SHIM
 """
+import concurrent.futures
 import hashlib
 import json
 import os
@@ -502,28 +503,39 @@ class Lesson(unittest.TestCase):
         shutil.rmtree(self.folder)
         os.makedirs(self.folder)
         figures = {"trials": 0, "lost": 0, "emptied": 0, "duplicated": 0}
-        for n in range(1, calls + 1):
-            for when in ("before", "after"):
-                pc = Pc(self.root, 1000 + len(os.listdir(self.root)))
-                name = "%s %d %s" % (label, n, when)
-                promised = prepare(pc, name)
-                out = pc.run(*run(name), faults=self.faults(GEO_FAULT_KILL="%d:%s" % (n, when)), killed=True)
-                promised = promised or "RESULT" in out
-                self.assertEqual(pc.run("start")["WAITING"], "0", name)
-                figures["trials"] += 1
-                try:
-                    records, others = journal_records(self.folder)
-                except (ValueError, AssertionError):  # a record's name on bytes that are not it
-                    figures["emptied"] += 1
-                    raise
+        base = 1000 + len(os.listdir(self.root)) * 1000
+
+        def trial(point):
+            n, when = point
+            pc = Pc(self.root, base + 2 * n + (when == "after"))
+            name = "%s %d %s" % (label, n, when)
+            promised = prepare(pc, name)
+            out = pc.run(*run(name), faults=self.faults(GEO_FAULT_KILL="%d:%s" % (n, when)), killed=True)
+            promised = promised or "RESULT" in out
+            waiting = pc.run("start")["WAITING"]
+            try:
+                records, _ = journal_records(self.folder)
                 mine = [r for r in records if r["name"] == name]
-                figures["lost"] += int(promised and not mine)
-                figures["duplicated"] += int(len(mine) > 1)
-                self.assertEqual(others, [], name)
-                # A record kept before the kill reached the folder in any case.
-                self.assertLessEqual(len(mine), 1, name)
-                self.assertGreaterEqual(len(mine), int(promised), name)
-                self.assertEqual(pc.waiting(), [], name)
+                emptied = False
+            except (ValueError, AssertionError):  # a record's name on bytes that are not it
+                mine, emptied = [], True
+            return name, promised, mine, emptied, waiting, pc.waiting()
+
+        # Four trials at a time: each its own PC and record, all into the one folder.
+        points = [(n, when) for n in range(1, calls + 1) for when in ("before", "after")]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            results = list(pool.map(trial, points))
+        for name, promised, mine, emptied, waiting, left in results:
+            figures["trials"] += 1
+            figures["lost"] += int(promised and not mine)
+            figures["duplicated"] += int(len(mine) > 1)
+            figures["emptied"] += int(emptied)
+            self.assertFalse(emptied, name)
+            self.assertEqual((waiting, left), ("0", []), name)
+            # A record kept before the kill reached the folder in any case.
+            self.assertLessEqual(len(mine), 1, name)
+            self.assertGreaterEqual(len(mine), int(promised), name)
+        self.assertEqual(journal_records(self.folder)[1], [], "no temporary file left in the folder")
         print("\nkill sweep, %s: %s" % (label, figures))
         return figures
 
