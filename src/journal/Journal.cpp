@@ -129,7 +129,12 @@ Journal::~Journal()
 bool Journal::keep(const JournalRecord &record, QString *error)
 {
     // On the disk, name and all, before the result shows: a power cut a moment later loses nothing.
-    const QByteArray bytes = recordBytes(record);
+    if (m_settings.keyBroken) {
+        if (error)
+            *error = m_settings.problem;
+        return false; // a key that is no key: nothing written unsealed, the start window says why
+    }
+    const QByteArray bytes = recordFileBytes(record, m_settings.publicKey);
     // On the spool's thread, after the updates of this attempt still queued there, so that none of
     // them comes after its end.
     bool stored = false;
@@ -156,8 +161,10 @@ bool Journal::keep(const JournalRecord &record, QString *error)
 
 void Journal::keepInProgress(const JournalRecord &record)
 {
+    if (m_settings.keyBroken)
+        return;
     const QString id = record.id;
-    const QByteArray bytes = recordBytes(record);
+    const QByteArray bytes = recordFileBytes(record, m_settings.publicKey);
     QMetaObject::invokeMethod(m_writer, [writer = m_writer, id, bytes] { writer->writeOpen(id, bytes); },
                               Qt::QueuedConnection);
 }

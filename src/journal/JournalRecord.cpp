@@ -1,5 +1,7 @@
 #include "JournalRecord.h"
 
+#include "SealedRecord.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -157,9 +159,37 @@ QByteArray recordBytes(const JournalRecord &record)
     return QJsonDocument(toJson(record)).toJson(QJsonDocument::Indented);
 }
 
-ReadRecord readRecord(const QByteArray &bytes)
+bool isRecordFile(const ReadRecord &read)
+{
+    return read.verdict == ReadRecord::Verdict::Valid || read.verdict == ReadRecord::Verdict::Sealed
+        || read.verdict == ReadRecord::Verdict::OtherKey;
+}
+
+QByteArray recordFileBytes(const JournalRecord &record, const QByteArray &publicKey)
+{
+    const QByteArray plain = recordBytes(record);
+    return publicKey.isEmpty() ? plain : seal(plain, publicKey);
+}
+
+ReadRecord readRecord(const QByteArray &fileBytes)
 {
     ReadRecord read;
+    QByteArray bytes = fileBytes;
+    if (isSealed(fileBytes)) {
+        const std::optional<KeyPair> key = readingKey();
+        const std::optional<QByteArray> plain = key ? unseal(fileBytes, *key) : std::nullopt;
+        if (!key) {
+            read.verdict = ReadRecord::Verdict::Sealed;
+            read.problem = QStringLiteral("зашифрована; ключа учителя на этом компьютере нет");
+            return read;
+        }
+        if (!plain) {
+            read.verdict = ReadRecord::Verdict::OtherKey;
+            read.problem = QStringLiteral("зашифрована другим ключом");
+            return read;
+        }
+        bytes = *plain;
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject object = document.object();

@@ -54,13 +54,24 @@ struct ReadRecord {
         Edited,       // a record of ours whose checksum does not match
         NewerFormat,  // written by a newer program: not read
         Foreign,      // not a record of the journal (garbage, another program's file)
+        Sealed,       // sealed for the teacher, and this computer has no key to open it
+        OtherKey,     // sealed to another key than the teacher's (or changed since)
     };
     Verdict verdict = Verdict::Foreign;
     JournalRecord record; // complete for Valid and Edited
     QString problem;      // why, in Russian, for anything but Valid
 };
 
+// The one reading of a record file's bytes: a sealed one is opened with the
+// teacher's key (readingKey() in SealedRecord.h) first.
 ReadRecord readRecord(const QByteArray &bytes);
+
+// A file a PC may deliver as a record: one whole record of ours, or sealed
+// (which only the teacher can check).
+bool isRecordFile(const ReadRecord &read);
+
+// The bytes of a record's file: sealed to publicKey unless it is empty.
+QByteArray recordFileBytes(const JournalRecord &record, const QByteArray &publicKey);
 
 // The file name of a record: its id and ".geojournal".
 QString recordFileName(const JournalRecord &record);

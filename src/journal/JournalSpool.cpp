@@ -147,7 +147,7 @@ int JournalSpool::closeLeftOpen()
             continue; // finished meanwhile
         if (back.result == ReadBack::Failed)
             continue; // kept for another try: a read error is not an empty record
-        if (back.result != ReadBack::Read || readRecord(back.bytes).verdict != ReadRecord::Verdict::Valid) {
+        if (back.result != ReadBack::Read || !isRecordFile(readRecord(back.bytes))) {
             setAside(m_dir, name);
             continue;
         }
@@ -231,7 +231,7 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
             delivery.problem = QStringLiteral("cannot read %1: %2").arg(name, back.error);
             break;
         }
-        if (back.result != ReadBack::Read || readRecord(back.bytes).verdict != ReadRecord::Verdict::Valid) {
+        if (back.result != ReadBack::Read || !isRecordFile(readRecord(back.bytes))) {
             setAside(m_dir, name);
             continue;
         }

@@ -193,7 +193,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     m_typing->setInterval(kTypingReportMs);
     connect(m_typing, &QTimer::timeout, this, &PartTwoPage::answersChanged);
     for (CapitalBox *box : m_capitals)
-        connect(box, &QComboBox::activated, this, &PartTwoPage::answersChanged);
+        connect(box, qOverload<int>(&QComboBox::activated), this, &PartTwoPage::answersChanged);
     for (QLineEdit *field : m_fields) {
         connect(field, &QLineEdit::editingFinished, this, [this] {
             m_typing->stop();

@@ -6,6 +6,9 @@
 //   journal_attempt stay VARIANT NAME     one attempt; prints "RESULT SHOWN" and waits to be killed
 //   journal_attempt abandon VARIANT NAME  one attempt left on part two
 //   journal_attempt start                 starts, lets the journal deliver what waits, ends
+//   journal_attempt keypair               prints a new key pair: "PUBLIC <base64>", "SECRET <base64>"
+//   journal_attempt read FILE             prints the record file's verdict, NAME and ENDING
+//   With GEO_TEST_TEACHER_KEY=<public>:<secret> it reads sealed records with that key.
 //   journal_attempt killat POINT VARIANT NAME
 //                                         one attempt as far as POINT (partone: seven answers;
 //                                         between: part one handed in; parttwo: two capitals and
@@ -16,6 +19,7 @@
 #include "JournalSettings.h"
 #include "JournalRecord.h"
 #include "JournalSpool.h"
+#include "SealedRecord.h"
 #include "KeyedAnswers.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
@@ -170,6 +174,26 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList args = application.arguments().mid(1);
     const QString mode = args.value(0);
+    const QStringList teacherKey = qEnvironmentVariable("GEO_TEST_TEACHER_KEY").split(QLatin1Char(':'));
+    if (teacherKey.size() == 2)
+        journal::setReadingKey(journal::KeyPair{journal::keyFromText(teacherKey[0]), journal::keyFromText(teacherKey[1])});
+    if (mode == QLatin1String("keypair")) {
+        const journal::KeyPair key = journal::newKeyPair();
+        say(QStringLiteral("PUBLIC ") + journal::keyText(key.publicKey));
+        say(QStringLiteral("SECRET ") + journal::keyText(key.secretKey));
+        return 0;
+    }
+    if (mode == QLatin1String("read")) {
+        QFile file(args.value(1));
+        if (!file.open(QIODevice::ReadOnly))
+            return 5;
+        const journal::ReadRecord read = journal::readRecord(file.readAll());
+        say(QStringLiteral("VERDICT %1").arg(int(read.verdict)));
+        say(QStringLiteral("PROBLEM ") + read.problem);
+        say(QStringLiteral("NAME ") + read.record.name);
+        say(QStringLiteral("ENDING %1").arg(int(read.record.ending)));
+        return 0;
+    }
 
     const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
     std::unique_ptr<journal::Journal> classJournal;
@@ -184,6 +208,10 @@ int main(int argc, char *argv[])
     const bool startOnly = mode == QLatin1String("start");
     if (mode == QLatin1String("killat")) {
         takeAttemptUpTo(windows, args.value(2).toInt(), args.value(3), args.value(1));
+        QTimer::singleShot(20000, &application, [&] {
+            say(QStringLiteral("TIMEOUT"));
+            application.exit(4);
+        });
         return application.exec();
     }
     if (!startOnly)

@@ -12,6 +12,7 @@ error on a chosen journal call, a kill before or after any journal call.
 
 usage: journal_processes.py JOURNAL_ATTEMPT SETTINGS_FILE FAULT_SHIM
 """
+import base64
 import concurrent.futures
 import hashlib
 import json
@@ -38,12 +39,14 @@ def checksum_of(record):
     return "sha256:" + hashlib.sha256(canonical.encode("utf-8")).hexdigest()
 
 
-def write_settings(folder, variant=None):
+def write_settings(folder, variant=None, key=None):
     os.makedirs(os.path.dirname(SETTINGS), exist_ok=True)
     with open(SETTINGS, "w", encoding="utf-8") as f:
         f.write("[journal]\nfolder=%s\n" % folder)
         if variant:
             f.write("variant=%d\n" % variant)
+        if key:
+            f.write("key=%s\n" % key)
 
 
 def remove_settings():
@@ -249,6 +252,59 @@ class Lesson(unittest.TestCase):
         pc.run("start")
         self.assertDelivered(["Полный диск"], [pc])
         subprocess.run(["umount", self.folder], check=True)
+
+    def test_sealed_journal(self):
+        """With the teacher's key set, the spool and the folder hold nothing but sealed bytes, from the first
+        answer on: no name, no typed text, no mark."""
+        pc = Pc(self.root, 1)
+        key = pc.run("keypair")
+        write_settings(self.folder, key=key["PUBLIC"])
+        sealed = b"geography-test sealed journal record 1\n"
+        readable = [w.encode("utf-8") for w in ("Тайнова", "9А", "right", "chosen", "checksum")]
+        # The program for the tests looks into its attempt's record with the teacher's key.
+        pc.env["GEO_TEST_TEACHER_KEY"] = key["PUBLIC"] + ":" + key["SECRET"]
+        process = pc.start("killat", "parttwo", "1", "Тайнова Вера")
+        self.assertTrue(process.stdout.readline().startswith("AT parttwo"))
+        def contents(names):
+            found = {}
+            for name in names:
+                with open(os.path.join(pc.spool, name), "rb") as f:
+                    found[os.path.join(pc.spool, name)] = f.read()
+            return found
+
+        files = contents(n for n in os.listdir(pc.spool) if n.endswith(".open"))
+        self.assertEqual(len(files), 1)
+        process.send_signal(signal.SIGKILL)
+        process.communicate(timeout=30)
+        os.rename(self.folder, self.folder + ".away")
+        self.assertEqual(pc.run("finish", "3", "Тайнова Вера")["WAITING"], "2")
+        files.update(contents(pc.waiting()))
+        for path, data in files.items():
+            self.assertTrue(data.startswith(sealed), path)
+            for word in readable:
+                self.assertNotIn(word, data, path)
+            if os.path.exists(path):
+                self.assertEqual(os.stat(path).st_mode & 0o077, 0, "the spool's files are this user's alone")
+        self.assertEqual(os.stat(pc.spool).st_mode & 0o077, 0)
+        os.rename(self.folder + ".away", self.folder)
+        pc.run("start")
+        self.assertEqual(pc.waiting(), [])
+        delivered = sorted(os.listdir(self.folder))
+        self.assertEqual(len(delivered), 2)
+        endings = []
+        for name in delivered:
+            path = os.path.join(self.folder, name)
+            with open(path, "rb") as f:
+                self.assertTrue(f.read().startswith(sealed))
+            # The teacher's key opens it; another key says so.
+            read = pc.run("read", path)
+            self.assertEqual((read["VERDICT"], read["NAME"]), ("0", "Тайнова Вера"))
+            endings.append(read["ENDING"])
+            other = pc.run("keypair")
+            pc.env["GEO_TEST_TEACHER_KEY"] = other["PUBLIC"] + ":" + other["SECRET"]
+            self.assertEqual(pc.run("read", path)["PROBLEM"], "зашифрована другим ключом")
+            pc.env["GEO_TEST_TEACHER_KEY"] = key["PUBLIC"] + ":" + key["SECRET"]
+        self.assertEqual(sorted(endings), ["0", "2"], "one finished, one left unfinished")
 
     def test_killed_during_the_attempt(self):
         """Killed anywhere in an attempt: after the next start exactly one record, «не завершена» where the

@@ -6,6 +6,7 @@
 #include "JournalSettings.h"
 #include "JournalSpool.h"
 #include "RecordOfAttempt.h"
+#include "SealedRecord.h"
 
 #include "AttemptFlow.h"
 #include "Scoring.h"
@@ -82,6 +83,9 @@ private slots:
     void journalDeliversOffItsThread();
     void journalWithUnreadableSettingsKeepsRecords();
     void journalHoldsWhatTheSpoolRefuses();
+    void sealedRecords();
+    void settingsKey_data();
+    void settingsKey();
     void waitingLine_data();
     void waitingLine();
     void recordOfAttempts();
@@ -478,6 +482,91 @@ void JournalTest::journalHoldsWhatTheSpoolRefuses()
     QCOMPARE(readRecord(readFile(QDir(folder).filePath(recordFileName(record)))).record.name, record.name);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QCOMPARE(unsavedLine({}), QString());
+}
+
+// Sealed to the teacher's key: nothing of the record shows in its bytes; only
+// that key opens it, and a record sealed to another reads as such, never fatal.
+void JournalTest::sealedRecords()
+{
+    const KeyPair teacher = newKeyPair();
+    const KeyPair other = newKeyPair();
+    QCOMPARE(keyFromText(keyText(teacher.publicKey)), teacher.publicKey);
+    const JournalRecord record = sampleRecord(QStringLiteral("Секретова Анна"));
+    const QByteArray bytes = recordFileBytes(record, teacher.publicKey);
+    QVERIFY(isSealed(bytes));
+    for (const QByteArray &plain : {QByteArray("Секретова"), QByteArray("right"), QByteArray("ответ"),
+                                    record.id.toUtf8(), QByteArray("checksum")})
+        QVERIFY2(!bytes.contains(plain), plain.constData());
+    QVERIFY(recordFileBytes(record, teacher.publicKey) != bytes); // a fresh seal each time
+
+    setReadingKey(teacher);
+    const ReadRecord opened = readRecord(bytes);
+    QCOMPARE(opened.verdict, ReadRecord::Verdict::Valid);
+    QCOMPARE(opened.record.name, record.name);
+    QCOMPARE(opened.record.id, record.id);
+    QByteArray changed = bytes;
+    changed[changed.size() - 5] = char(changed[changed.size() - 5] ^ 1);
+    QCOMPARE(readRecord(changed).verdict, ReadRecord::Verdict::OtherKey);
+
+    setReadingKey(other);
+    const ReadRecord foreign = readRecord(bytes);
+    QCOMPARE(foreign.verdict, ReadRecord::Verdict::OtherKey);
+    QCOMPARE(foreign.problem, QStringLiteral("зашифрована другим ключом"));
+    QVERIFY(isRecordFile(foreign)); // a lab PC delivers it all the same
+
+    setReadingKey(std::nullopt);
+    QCOMPARE(readRecord(bytes).verdict, ReadRecord::Verdict::Sealed);
+    QCOMPARE(readRecord(recordFileBytes(record, QByteArray())).verdict, ReadRecord::Verdict::Valid);
+
+    // The teacher's key pair on disk: readable by its owner alone, never written over.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("profile/journal-key"));
+    QVERIFY(writeKeyPair(teacher, path));
+    QVERIFY(!writeKeyPair(other, path));
+    const std::optional<KeyPair> back = readKeyPair(path);
+    QVERIFY(back && back->publicKey == teacher.publicKey && back->secretKey == teacher.secretKey);
+#if !defined(Q_OS_WIN)
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+#endif
+}
+
+void JournalTest::settingsKey_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("broken");
+    QTest::addRow("a key") << "key=" + keyText(newKeyPair().publicKey) << false;
+    QTest::addRow("no key") << QString() << false;
+    QTest::addRow("cut short") << "key=" + keyText(newKeyPair().publicKey).left(20) << true;
+    QTest::addRow("not base64") << QStringLiteral("key=это не ключ") << true;
+}
+
+// A key that is no key keeps nothing, rather than anything unsealed.
+void JournalTest::settingsKey()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, broken);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("geography-test.conf"));
+    const QString folder = dir.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(path, QStringLiteral("[journal]\nfolder=%1\n%2\n").arg(folder, line).toUtf8());
+    const JournalSettings settings = readJournalSettings(path);
+    QCOMPARE(settings.keyBroken, broken);
+    QCOMPARE(settings.publicKey.size(), line.isEmpty() || broken ? 0 : kKeyBytes);
+    QCOMPARE(settings.problem.contains(QStringLiteral("НЕ СОХРАНЯЮТСЯ")), broken);
+
+    const QString spoolDir = dir.filePath(QStringLiteral("spool"));
+    {
+        Journal journal(settings, spoolDir, 50);
+        QCOMPARE(journal.keep(sampleRecord()), !broken);
+    }
+    const QStringList written = QDir(spoolDir).entryList(QDir::Files) + QDir(folder).entryList(QDir::Files);
+    QCOMPARE(written.size(), broken ? 0 : 1);
+    for (const QString &name : written) {
+        const QString inSpool = QDir(spoolDir).filePath(name);
+        const QByteArray bytes = readFile(QFileInfo::exists(inSpool) ? inSpool : QDir(folder).filePath(name));
+        QCOMPARE(isSealed(bytes), !line.isEmpty());
+    }
 }
 
 void JournalTest::waitingLine_data()
