@@ -19,7 +19,7 @@ QLineEdit *shownLine(const QString &name, QWidget *parent)
     auto *line = new QLineEdit(parent);
     line->setObjectName(name);
     line->setReadOnly(true);
-    line->setMinimumWidth(560);
+    line->setMinimumWidth(line->fontMetrics().averageCharWidth() * 100);
     return line;
 }
 
@@ -44,15 +44,16 @@ JournalKeyDialog::JournalKeyDialog(const QString &keyPath, QWidget *parent)
     auto *installerCaption = new QLabel(QStringLiteral("Или при установке программы на ПК класса:"), this);
     m_installerLine = shownLine(QStringLiteral("InstallerLine"), this);
     installerCaption->setBuddy(m_installerLine);
-    for (QWidget *w : {static_cast<QWidget *>(settingsCaption), static_cast<QWidget *>(m_settingsLine),
-                       static_cast<QWidget *>(installerCaption), static_cast<QWidget *>(m_installerLine)})
+    m_keyLines = {settingsCaption, m_settingsLine, installerCaption, m_installerLine};
+    for (QWidget *w : m_keyLines)
         layout->addWidget(w);
 
     m_make = new QPushButton(QStringLiteral("Создать ключ"), this);
     m_make->setObjectName(QStringLiteral("MakeKey"));
     m_backup = new QPushButton(QStringLiteral("Сохранить резервную копию…"), this);
     m_backup->setObjectName(QStringLiteral("SaveBackup"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
     buttons->addButton(m_make, QDialogButtonBox::ActionRole);
     buttons->addButton(m_backup, QDialogButtonBox::ActionRole);
     layout->addWidget(buttons);
@@ -99,6 +100,9 @@ void JournalKeyDialog::showKey()
     const std::optional<journal::KeyPair> key = journal::readKeyPair(m_keyPath);
     m_make->setVisible(!key);
     m_backup->setEnabled(bool(key));
+    for (QWidget *w : m_keyLines)
+        w->setVisible(bool(key));
+    (key ? static_cast<QWidget *>(m_backup) : m_make)->setFocus();
     if (!key) {
         m_state->setText(QStringLiteral(
             "Ключа журнала еще нет: записи в папке журнала и в очереди на ПК класса читаемы — каждый, "
@@ -106,6 +110,7 @@ void JournalKeyDialog::showKey()
             "ПК класса, и записи будут зашифрованы для вас одного."));
         m_settingsLine->clear();
         m_installerLine->clear();
+        adjustSize();
         return;
     }
     const QString publicKey = journal::keyText(key->publicKey);
@@ -116,4 +121,5 @@ void JournalKeyDialog::showKey()
                          .arg(QDir::toNativeSeparators(m_keyPath)));
     m_settingsLine->setText(QStringLiteral("key=") + publicKey);
     m_installerLine->setText(QStringLiteral("geography-test-setup.exe /S /JOURNAL=\\\\сервер\\папка /KEY=") + publicKey);
+    adjustSize(); // the longer text and the lines, in full
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 class QLabel;
 class QLineEdit;
@@ -29,4 +30,5 @@ private:
     QLineEdit *m_installerLine = nullptr;
     QPushButton *m_make = nullptr;
     QPushButton *m_backup = nullptr;
+    QList<QWidget *> m_keyLines; // captions and lines, shown once there is a key
 };
