@@ -48,7 +48,19 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
         createPages();
 }
 
-ExamWindows::~ExamWindows() = default;
+// The pages go after the flow (members end in reverse order), and a page
+// that loses its focus as it goes says so: nothing it says may reach the flow.
+ExamWindows::~ExamWindows()
+{
+    for (auto &page : m_partOne) {
+        if (page)
+            page->disconnect(this);
+    }
+    for (auto &page : m_partTwo) {
+        if (page)
+            page->disconnect(this);
+    }
+}
 
 void ExamWindows::useJournal(journal::Journal *journal)
 {

@@ -236,6 +236,13 @@ QLineEdit *PartTwoPage::addField(const QRect &geometry)
     return field;
 }
 
+// A field that loses its focus as the page goes reports nothing more.
+PartTwoPage::~PartTwoPage()
+{
+    for (QLineEdit *field : m_fields)
+        disconnect(field, nullptr, this, nullptr);
+}
+
 logic::PartTwoAnswers PartTwoPage::answers() const
 {
     logic::PartTwoAnswers answers;

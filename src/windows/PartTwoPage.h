@@ -22,6 +22,7 @@ class PartTwoPage : public ExamPage {
 
 public:
     static constexpr int kTypingReportMs = 3000;
+    ~PartTwoPage() override;
 
     logic::PartTwoAnswers answers() const;
 
