@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
+
 namespace journal {
 
 class Journal;
@@ -22,6 +24,11 @@ public:
 
     // Who takes the next attempt, as the start window has them when it is begun.
     void setNextStudent(const Student &student) { m_next = student; }
+    // What the exam conditions add to the record of an attempt that ends.
+    void setConditions(std::function<ExamConditions(const QDateTime &started)> conditions)
+    {
+        m_conditions = std::move(conditions);
+    }
 
     void attemptStarted(int variant) override;
     void answersGiven(const logic::AttemptOutcome &soFar) override;
@@ -40,6 +47,7 @@ private:
     Student m_student; // of the attempt under way
     QDateTime m_started;
     QString m_id;
+    std::function<ExamConditions(const QDateTime &started)> m_conditions;
 };
 
 } // namespace journal

@@ -1,7 +1,9 @@
 #include "ExamWindows.h"
 
 #include "Accessibility.h"
+#include "AccessibilityBus.h"
 #include "AttemptRecorder.h"
+#include "Countdown.h"
 #include "Journal.h"
 #include "Look.h"
 #include "Scoring.h"
@@ -16,6 +18,7 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
+#include <QAccessible>
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
@@ -44,6 +47,10 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
             m_recorder->setNextStudent({m_start->studentName(), m_start->studentClass()});
         m_flow.ContinueFromStart(variant);
     });
+    m_tick = new QTimer(this);
+    m_tick->setSingleShot(true);
+    m_tick->setTimerType(Qt::PreciseTimer);
+    connect(m_tick, &QTimer::timeout, this, &ExamWindows::checkTime);
     if (!m_pagesAfterFirstPaint)
         createPages();
 }
@@ -70,6 +77,7 @@ void ExamWindows::useJournal(journal::Journal *journal)
     if (!journal)
         return;
     connect(m_recorder.get(), &journal::AttemptRecorder::studentTaken, m_start.get(), &TForm1::clearStudent);
+    m_recorder->setConditions([this](const QDateTime &started) { return conditionsOfAttempt(started); });
     connect(m_recorder.get(), &journal::AttemptRecorder::attemptKept, this, [this](const QString &owner) {
         m_start->setResultOwner(owner);
         showJournalNotice();
@@ -99,6 +107,28 @@ bool ExamWindows::mayDropUnsaved()
     question.setEscapeButton(stay);
     question.exec();
     return question.clickedButton() == close;
+}
+
+void ExamWindows::useTestSettings(const journal::TestSettings &settings, const logic::MonotonicClock *clock)
+{
+    if (clock)
+        m_clock = clock;
+    m_conditionsProblem = settings.problem;
+    QStringList told;
+    if (settings.minutes) {
+        m_limit.emplace(*settings.minutes, *m_clock);
+        told << conditions::limitNotice(*settings.minutes);
+        if (pagesCreated())
+            attemptOver();
+    }
+    if (settings.recordLeaving && m_journal) {
+        m_absences.emplace(*m_clock);
+        told << conditions::leavingNotice();
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, &ExamWindows::applicationStateChanged);
+    }
+    if (!told.isEmpty())
+        m_start->setConditions(told);
+    showJournalNotice();
 }
 
 void ExamWindows::start()
@@ -173,6 +203,8 @@ void ExamWindows::createPages()
         for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
             connect(page, &ExamPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
+            if (m_limit) // before the page is drawn once: its strip is part of it
+                page->countdown()->showLeft(m_limit->limitMs());
             warmUp(page);
         }
     }
@@ -206,6 +238,19 @@ QWidget *ExamWindows::widgetFor(AttemptState window)
 void ExamWindows::showWindow(AttemptState window)
 {
     QWidget *widget = widgetFor(window);
+    // Only the flow shows windows: part one comes up when an attempt starts, the
+    // start window when it has ended.
+    if (window.stage == Stage::PartOne) {
+        if (m_limit) {
+            m_limit->start();
+            m_tick->start(int(m_limit->msToNextSecond()));
+        }
+        if (m_absences)
+            m_absences->start();
+        m_start->setTimeRanOut(false);
+    } else if (window.stage == Stage::AtStart) {
+        attemptOver();
+    }
     m_inputGuard.windowReplaced(widget);
     platform::showInTaskbar(widget);
     widget->show();
@@ -253,17 +298,104 @@ void ExamWindows::setResultTexts(const logic::ResultText &texts)
     m_start->setResultTexts(texts);
 }
 
+// What the exam conditions add to the record of the attempt that ends (begun at started).
+journal::ExamConditions ExamWindows::conditionsOfAttempt(const QDateTime &started)
+{
+    journal::ExamConditions conditions;
+    if (m_limit) {
+        conditions.timeLimitMinutes = m_limit->minutes();
+        conditions.elapsedMs = m_limit->elapsedMs();
+    }
+    if (m_absences) {
+        m_absences->stop();
+        conditions.absences.emplace();
+        for (const logic::Absence &absence : m_absences->absences())
+            conditions.absences->append({started.addMSecs(absence.leftAtMs), absence.durationMs});
+    }
+    return conditions;
+}
+
 void ExamWindows::showJournalNotice()
 {
     QStringList lines;
-    if (!m_journal->settings().problem.isEmpty())
+    if (m_journal && !m_journal->settings().problem.isEmpty())
         lines << m_journal->settings().problem;
+    if (!m_conditionsProblem.isEmpty())
+        lines << m_conditionsProblem;
     // First, above anything else: an attempt whose record no disk holds yet.
-    const QString unsaved = journal::unsavedLine(m_journal->unsaved());
+    const QString unsaved = m_journal ? journal::unsavedLine(m_journal->unsaved()) : QString();
     if (!unsaved.isEmpty())
         lines.prepend(unsaved);
-    const QString waiting = journal::waitingLine(m_journal->waiting(), m_journal->folder());
+    const QString waiting = m_journal ? journal::waitingLine(m_journal->waiting(), m_journal->folder()) : QString();
     if (!waiting.isEmpty())
         lines << waiting;
     m_start->setJournalNotice(lines.join(QLatin1Char('\n')));
+}
+
+// The clock stops, and every page's countdown shows the whole time again for
+// the next attempt.
+void ExamWindows::attemptOver()
+{
+    if (m_absences)
+        m_absences->stop();
+    if (!m_limit)
+        return;
+    m_limit->stop();
+    m_tick->stop();
+    if (!pagesCreated())
+        return;
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        partOne(variant)->countdown()->showLeft(m_limit->limitMs());
+        partTwo(variant)->countdown()->showLeft(m_limit->limitMs());
+    }
+}
+
+ExamPage *ExamWindows::pageShown()
+{
+    const AttemptState state = m_flow.state();
+    if (state.stage == Stage::PartOne)
+        return partOne(state.variant);
+    if (state.stage == Stage::PartTwo)
+        return partTwo(state.variant);
+    return nullptr;
+}
+
+void ExamWindows::checkTime()
+{
+    if (!m_limit || !m_limit->running())
+        return;
+    ExamPage *page = pageShown();
+    if (!page)
+        return;
+    page->countdown()->showLeft(m_limit->leftMs());
+    if (const int minutes = m_limit->takeWarning())
+        accessibility::announcePolitely(QAccessible::queryAccessibleInterface(page->countdown()),
+                                        conditions::warningText(minutes));
+    if (!m_limit->expired()) {
+        m_tick->start(int(m_limit->msToNextSecond()));
+        return;
+    }
+    // As though the student had pressed the page's button: no question left
+    // open (a capital list open closes with its page).
+    page->dismissQuestion();
+    const AttemptState state = m_flow.state();
+    if (state.stage == Stage::PartOne)
+        m_flow.TimeRanOut(state.variant, partOne(state.variant)->answers());
+    else
+        m_flow.TimeRanOut(state.variant, partTwo(state.variant)->answers());
+    m_start->setTimeRanOut(true);
+}
+
+// Another program took the focus from the test's windows, or gave it back. The
+// program's own boxes (the close question, a capital list) are its windows:
+// the application stays active. Between attempts the log is not read, and
+// each attempt starts it afresh.
+void ExamWindows::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (!m_absences)
+        return;
+    if (state == Qt::ApplicationActive)
+        m_absences->back();
+    else
+        m_absences->left();
 }

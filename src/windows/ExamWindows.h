@@ -1,16 +1,23 @@
 #pragma once
 
 #include "AttemptFlow.h"
+#include "ExamClock.h"
 #include "ItemBank.h"
 #include "InputGuard.h"
+
+#include "JournalSettings.h"
+#include "RecordOfAttempt.h"
 
 #include <QObject>
 
 #include <array>
 #include <memory>
+#include <optional>
 
+class ExamPage;
 class PartOnePage;
 class PartTwoPage;
+class QTimer;
 class QWidget;
 class TForm1;
 
@@ -37,6 +44,15 @@ public:
     // Keeps a record of every attempt in journal, which outlives the windows;
     // before start(). Without it the program keeps nothing.
     void useJournal(journal::Journal *journal);
+
+    // The teacher's exam conditions (a time limit, leaving the test recorded
+    // with the journal on); after useJournal() and before start(). Without
+    // them the windows are as they always were. clock: the attempts' clock,
+    // which outlives the windows; none, the program's steady clock.
+    void useTestSettings(const journal::TestSettings &settings, const logic::MonotonicClock *clock = nullptr);
+    // Shows the time left, warns, and ends the attempt when no time is left.
+    // Its timer calls it at each new second; tests, after stepping the clock.
+    void checkTime();
 
     // Shows the start window; the test begins.
     void start();
@@ -66,6 +82,10 @@ private:
 
     void showJournalNotice();
     bool mayDropUnsaved();
+    journal::ExamConditions conditionsOfAttempt(const QDateTime &started);
+    void attemptOver();
+    ExamPage *pageShown();
+    void applicationStateChanged(Qt::ApplicationState state);
 
     InputGuard m_inputGuard; // first in, last out: it watches every window
     std::unique_ptr<TForm1> m_start;
@@ -75,4 +95,12 @@ private:
     bool m_pagesAfterFirstPaint = false;
     journal::Journal *m_journal = nullptr;
     std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
+
+    // The exam conditions, where the teacher set them.
+    logic::SteadyClock m_steadyClock;
+    const logic::MonotonicClock *m_clock = &m_steadyClock;
+    std::optional<logic::TimeLimit> m_limit;
+    std::optional<logic::AbsenceLog> m_absences; // with the journal on, where leaving is recorded
+    QTimer *m_tick = nullptr;
+    QString m_conditionsProblem;
 };
