@@ -16,18 +16,21 @@
 #include "Unit7.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+
 using logic::AttemptState;
 using Stage = logic::AttemptState::Stage;
 
 ExamWindows::ExamWindows(Pages pages, QObject *parent)
     : QObject(parent)
-    , m_pagesAfterFirstPaint(pages == Pages::AfterFirstPaint)
+    , m_pagesWhenChosen(pages == Pages::WhenChosen)
 {
     // The program's icon, so every window and question box carries it: one
     // icon, its pictures read once, when the window system first asks.
@@ -38,7 +41,8 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
     m_start = std::make_unique<TForm1>();
     connect(m_start.get(), &TForm1::continueRequested, this,
             [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
-    if (!m_pagesAfterFirstPaint)
+    connect(m_start.get(), &TForm1::variantChosen, this, &ExamWindows::variantChosen);
+    if (!m_pagesWhenChosen)
         createPages();
 }
 
@@ -59,21 +63,53 @@ void ExamWindows::useJournal(journal::Journal *journal)
 
 void ExamWindows::start()
 {
-    if (!pagesCreated() && m_pagesAfterFirstPaint)
+    if (m_pagesWhenChosen && !m_startPainted)
         m_start->installEventFilter(this);
     showWindow(AttemptState::atStart());
 }
 
-// The six pages take most of the start-up; the student sees the start window
-// sooner when they are built just after it has been painted. Anything that
-// needs a page before then builds them on the spot.
+namespace {
+
+// Posted at low priority, as Qt posts a window's repaint: the radio button
+// just turned on is drawn before the pages are built.
+const QEvent::Type kBuildChosenPages = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
+// A student takes one variant: its two pages are built once it is chosen (a
+// radio button turned on, or the variant the teacher fixed), while he moves
+// to «Продолжить», and the other variants' pages never are. Nothing is built
+// before the start window's first paint. Anything that needs a page before it
+// exists builds it on the spot: a click on «Продолжить» that comes first waits
+// for its variant's pages.
 bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_start.get() && event->type() == QEvent::Paint) {
         m_start->removeEventFilter(this);
-        QTimer::singleShot(0, this, &ExamWindows::createPages);
+        m_startPainted = true;
+        if (const std::optional<int> chosen = m_start->chosenVariant())
+            variantChosen(*chosen);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ExamWindows::variantChosen(int variant)
+{
+    if (!m_pagesWhenChosen || !m_startPainted || m_buildPosted || pagesCreated(variant))
+        return;
+    m_buildPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(kBuildChosenPages), Qt::LowEventPriority);
+}
+
+bool ExamWindows::event(QEvent *event)
+{
+    if (event->type() != kBuildChosenPages)
+        return QObject::event(event);
+    m_buildPosted = false;
+    // The variant chosen now: a student who went on to another one meanwhile gets that one's.
+    if (const std::optional<int> chosen = m_start->chosenVariant())
+        createPages(*chosen);
+    return true;
 }
 
 namespace {
@@ -102,43 +138,63 @@ std::size_t pageIndex(int variant)
 
 void ExamWindows::createPages()
 {
-    if (pagesCreated())
+    for (int variant = 1; variant <= content::kVariantCount; ++variant)
+        createPages(variant);
+}
+
+bool ExamWindows::pagesCreated() const
+{
+    return std::all_of(m_partOne.begin(), m_partOne.end(), [](const auto &page) { return page != nullptr; });
+}
+
+bool ExamWindows::pagesCreated(int variant) const
+{
+    return m_partOne.at(pageIndex(variant)) != nullptr;
+}
+
+void ExamWindows::createPages(int variant)
+{
+    if (pagesCreated(variant))
         return;
     const accessibility::EventBlocker quiet;
-    // In the order Form2 to Form7.
-    m_partOne[0] = std::make_unique<TForm2>();
-    m_partTwo[0] = std::make_unique<TForm3>();
-    m_partOne[1] = std::make_unique<TForm4>();
-    m_partTwo[1] = std::make_unique<TForm5>();
-    m_partOne[2] = std::make_unique<TForm6>();
-    m_partTwo[2] = std::make_unique<TForm7>();
-
-    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
-        PartOnePage *one = m_partOne[pageIndex(variant)].get();
-        PartTwoPage *two = m_partTwo[pageIndex(variant)].get();
-        connect(one, &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
-            m_flow.FinishPartOne(variant, answers);
-        });
-        connect(two, &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
-            m_flow.FinishPartTwo(variant, answers);
-        });
-        for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
-            connect(page, &ExamPage::abandonRequested, this,
-                    [this, variant] { m_flow.AbandonAttempt(variant); });
-            warmUp(page);
-        }
+    std::unique_ptr<PartOnePage> &one = m_partOne.at(pageIndex(variant));
+    std::unique_ptr<PartTwoPage> &two = m_partTwo.at(pageIndex(variant));
+    // Form2 and Form3 are variant 1's, Form4 and Form5 variant 2's, Form6 and Form7 variant 3's.
+    switch (variant) {
+    case 1:
+        one = std::make_unique<TForm2>();
+        two = std::make_unique<TForm3>();
+        break;
+    case 2:
+        one = std::make_unique<TForm4>();
+        two = std::make_unique<TForm5>();
+        break;
+    default:
+        one = std::make_unique<TForm6>();
+        two = std::make_unique<TForm7>();
+        break;
+    }
+    connect(one.get(), &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
+        m_flow.FinishPartOne(variant, answers);
+    });
+    connect(two.get(), &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
+        m_flow.FinishPartTwo(variant, answers);
+    });
+    for (ExamPage *page : {static_cast<ExamPage *>(one.get()), static_cast<ExamPage *>(two.get())}) {
+        connect(page, &ExamPage::abandonRequested, this, [this, variant] { m_flow.AbandonAttempt(variant); });
+        warmUp(page);
     }
 }
 
 PartOnePage *ExamWindows::partOne(int variant)
 {
-    createPages();
+    createPages(variant);
     return m_partOne.at(pageIndex(variant)).get();
 }
 
 PartTwoPage *ExamWindows::partTwo(int variant)
 {
-    createPages();
+    createPages(variant);
     return m_partTwo.at(pageIndex(variant)).get();
 }
 

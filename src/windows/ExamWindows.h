@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class PartOnePage;
 class PartTwoPage;
@@ -29,8 +30,8 @@ class ExamWindows : public QObject, private logic::FlowView, private logic::Atte
 
 public:
     enum class Pages {
-        AtOnce,          // all seven windows exist once constructed
-        AfterFirstPaint, // Form2 to Form7 follow once the start window is painted
+        AtOnce,     // all seven windows exist once constructed
+        WhenChosen, // a variant's two pages follow once it is chosen and the start window painted
     };
 
     explicit ExamWindows(Pages pages = Pages::AtOnce, QObject *parent = nullptr);
@@ -44,7 +45,10 @@ public:
     void start();
     // Creates Form2 to Form7, in their order, unless they exist.
     void createPages();
-    bool pagesCreated() const { return m_partOne[0] != nullptr; }
+    // Creates the variant's two pages unless they exist; 1 <= variant <= kVariantCount.
+    void createPages(int variant);
+    bool pagesCreated() const;
+    bool pagesCreated(int variant) const;
 
     TForm1 *startWindow() const { return m_start.get(); }
     // 1 <= variant <= kVariantCount. The pages are created first where they do not exist yet.
@@ -60,6 +64,8 @@ protected:
 
 private:
     QWidget *widgetFor(logic::AttemptState window);
+    void variantChosen(int variant);
+    bool event(QEvent *event) override;
 
     void showWindow(logic::AttemptState window) override;
     void hideWindow(logic::AttemptState window) override;
@@ -75,7 +81,9 @@ private:
     std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;
     std::array<std::unique_ptr<PartTwoPage>, content::kVariantCount> m_partTwo;
     logic::AttemptFlow m_flow{*this};
-    bool m_pagesAfterFirstPaint = false;
+    bool m_pagesWhenChosen = false;
+    bool m_startPainted = false;
+    bool m_buildPosted = false; // the chosen variant's pages are to be built once events allow
     journal::Journal *m_journal = nullptr;
     journal::Student m_student; // of the attempt under way
     QDateTime m_started;

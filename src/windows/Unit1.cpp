@@ -88,6 +88,10 @@ TForm1::TForm1(QWidget *parent)
         button->setFont(look::pixelFont(look::kColumnCaptionPixels));
         button->setGeometry(QRect(QPoint(0, kVariantStep * i), kFirstVariantGeometry.size()));
         m_variants[std::size_t(i)] = button;
+        connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                emit variantChosen(i + 1);
+        });
     }
 
     m_button = new QPushButton(QStringLiteral("Продолжить"), this);

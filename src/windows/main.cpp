@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
-    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.useJournal(classJournal.get());
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     windows.start();
