@@ -276,9 +276,9 @@ void BenchAttempts::screenShowsEveryWindow()
     for (int attempt = 1; attempt <= 2 * content::kVariantCount; ++attempt) {
         const int variant = (attempt - 1) % content::kVariantCount + 1;
         QWidget *start = form(keyed::kStartForm);
+        QVERIFY(chooseAndWaitForPages(windows, variant) >= 0);
         QWidget *one = form(keyed::partOneForm(variant));
         QWidget *two = form(keyed::partTwoForm(variant));
-        chooseVariant(variant);
         QVERIFY(pressAndWaitForPaint(start, one) >= 0);
         QVERIFY(screenShowsWindow(one));
         QVERIFY(pressAndWaitForPaint(one, two) >= 0);

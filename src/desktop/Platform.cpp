@@ -5,6 +5,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#endif
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <dwmapi.h>
@@ -117,5 +124,20 @@ void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame)
 }
 
 #endif
+
+void releaseSharedPages(const void *begin, std::size_t size)
+{
+#ifdef Q_OS_LINUX
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = (std::uintptr_t(begin) + page - 1) / page * page;
+    const auto to = (std::uintptr_t(begin) + size) / page * page;
+    // MADV_REMOVE frees a shared mapping's pages, and fails (EINVAL) on private memory.
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_REMOVE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(size);
+#endif
+}
 
 } // namespace platform

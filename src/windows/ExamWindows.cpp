@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QTimer>
 
@@ -228,6 +229,9 @@ namespace {
 // server to have read it: a round trip, at the first paint of the window's
 // next showing. Begun and ended without drawing once the window is hidden,
 // the store makes that wait while the student reads the window that came up.
+// The server has then read all of it, and it is drawn whole at the window's
+// next showing: its memory goes back to the system meanwhile, the store and
+// the server's copy stay, so the next showing makes nothing anew.
 void settleStore(QWidget *hidden)
 {
     QTimer::singleShot(0, hidden, [hidden] {
@@ -235,7 +239,14 @@ void settleStore(QWidget *hidden)
         if (!store || hidden->isVisible() || store->size().isEmpty())
             return;
         store->beginPaint(QRegion(QRect(QPoint(), store->size())));
+        const QPaintDevice *device = store->paintDevice();
+        const QImage *image =
+            device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+        const uchar *bits = image ? image->constBits() : nullptr;
+        const std::size_t size = image ? std::size_t(image->sizeInBytes()) : 0;
         store->endPaint();
+        if (bits)
+            platform::releaseSharedPages(bits, size);
     });
 }
 
