@@ -222,6 +222,14 @@ void BenchAttempts::attempts()
             std::fflush(stdout);
         }
     }
+    // With GEO_BENCH_HOLD set, the windows stay as they are until a line (or
+    // the end) comes on the standard input: another program reads the X
+    // server's memory for them meanwhile.
+    if (qEnvironmentVariableIsSet("GEO_BENCH_HOLD")) {
+        std::puts("holding");
+        std::fflush(stdout);
+        std::getchar();
+    }
 }
 
 // The first switch to part one in a fresh start, by the start window's own
