@@ -90,6 +90,7 @@ bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
         m_startPainted = true;
         if (const std::optional<int> chosen = m_start->chosenVariant())
             variantChosen(*chosen);
+        QTimer::singleShot(0, this, &ExamWindows::startWindowPainted);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -59,6 +59,10 @@ public:
     // Its second-press rule is off (0) unless set: the program sets InputGuard::studentGuardTime().
     InputGuard &inputGuard() { return m_inputGuard; }
 
+signals:
+    // The start window's first paint is done (with the pages built when chosen only).
+    void startWindowPainted();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

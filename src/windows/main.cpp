@@ -95,7 +95,8 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);
     TForm1::startReadingBanner();
     accessibility::joinAccessibilityBus();
-    look::setUpApplication(*application);
+    look::applyDefaultFont(*application);
+    look::ignoreStyleSheets(*application);
     // The class journal only where the teacher's settings file asks for it.
     const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
     std::unique_ptr<journal::Journal> classJournal;
@@ -104,6 +105,10 @@ int main(int argc, char *argv[])
     ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.useJournal(classJournal.get());
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
+    // Qt's own texts are first needed by a field's context menu or a page's
+    // question, never by the start window's first paint, which comes sooner without them.
+    QObject::connect(&windows, &ExamWindows::startWindowPainted, application.get(),
+                     [&application] { look::loadQtTranslations(*application); });
     windows.start();
     return application->exec();
 }
