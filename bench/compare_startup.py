@@ -120,7 +120,8 @@ def run_cpu(watcher, program, env, core):
     command = [watcher, "--cpu"] + program.command
     if core is not None:
         command = ["taskset", "-c", str(core)] + command
-    result = subprocess.run(command, env={**env, **program.env}, stdout=subprocess.PIPE,
+    # The one-label and empty windows would quit at once after their first paint.
+    result = subprocess.run(command, env={**env, **program.env, "GEO_STAY_UP": "1"}, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True, timeout=120)
     fields = dict(re.findall(r"(\w+)=([\d.]+)", result.stdout))
     if result.returncode == 0 and "main_cpu_ms" in fields:

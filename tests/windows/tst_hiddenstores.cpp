@@ -62,9 +62,13 @@ void TestHiddenStores::hiddenWindowsHoldNoStore()
         // The shown window's store and a little of Qt's own; seven stores are over 16 MiB.
         QVERIFY2(shared <= storeBytes(shown) + 512 * 1024,
                  qPrintable(QStringLiteral("%1: %2 KiB of shared memory").arg(shown->objectName()).arg(shared / 1024)));
-        const QImage onScreen =
-            shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(onScreen, shown->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        // Once the X server has drawn it: on a busy machine that may take a while.
+        const auto screenShowsIt = [shown] {
+            const QImage onScreen =
+                shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            return onScreen == shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QTRY_VERIFY2(screenShowsIt(), qPrintable(shown->objectName()));
     };
     if (residentSharedMemory() <= 0)
         QSKIP("the X server takes no shared memory from this program");
