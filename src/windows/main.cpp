@@ -94,6 +94,7 @@ int main(int argc, char *argv[])
     platform::prepareApplication();
     const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);
     TForm1::startReadingBanner();
+    look::startReadingWindowIcon();
     accessibility::joinAccessibilityBus();
     look::applyDefaultFont(*application);
     look::ignoreStyleSheets(*application);

@@ -1,5 +1,6 @@
 #include "WindowDriver.h"
 
+#include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
 #include "Platform.h"
@@ -258,7 +259,8 @@ void TestWindowsOnScreen::everyWindowCarriesTheGlobe()
 }
 
 // The start window takes the banner that was decoded on a thread while the
-// program came up, once: a second start window reads it again, alike.
+// program came up, once: a second start window reads it again, alike. So does
+// the window icon.
 void TestWindowsOnScreen::bannerReadEarlyIsTheBanner()
 {
     const QImage banner = QImage(QStringLiteral(":/assets/banner.png")).convertToFormat(QImage::Format_RGB32);
@@ -268,6 +270,14 @@ void TestWindowsOnScreen::bannerReadEarlyIsTheBanner()
         TForm1 start;
         const QPixmap picture = start.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap(Qt::ReturnByValue);
         QVERIFY2(picture.toImage().convertToFormat(QImage::Format_RGB32) == banner, which);
+    }
+    // The globe of every window, alike.
+    const QImage globe = QPixmap(QStringLiteral(":/assets/icon-48.png")).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!globe.isNull());
+    look::startReadingWindowIcon();
+    for (const char *which : {"read early", "read again"}) {
+        const QImage icon = look::windowIcon().pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(icon == globe, which);
     }
 }
 
