@@ -171,9 +171,10 @@ def memory_after_each_variant(bench, env, core):
     return tuple(float(v) for v in match.groups()) + (server,) if match else None
 
 
-def wine_setup(build, env, scratch):
+def wine_setup(build, env, scratch, version=None):
     """The Windows program and a one-label window cross-built with the same Qt, in
-    folders of their own with the program's DLLs; returns the two Programs or []."""
+    folders of their own with the program's DLLs; returns the two Programs or [].
+    version, if given, is the Windows that Wine reports (win7, win10)."""
     folder = os.path.join(build, "geography-test")
     label = os.path.join(build, "bench", "geo-startup-text.exe")
     if not shutil.which("wine") or not os.path.isfile(os.path.join(folder, "geography-test.exe")) \
@@ -186,6 +187,9 @@ def wine_setup(build, env, scratch):
     wine_env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
     subprocess.run(["wineboot", "--init"], env={**env, **wine_env}, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=600)
+    if version:
+        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", version, "/f"],
+                       env={**env, **wine_env}, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
     # A wineserver that stays up: each start then pays what a Windows program pays.
     subprocess.Popen(["wineserver", "--persistent"], env={**env, **wine_env})
     return [Program("geography-test.exe (Wine)", ["wine", os.path.join(folder, "geography-test.exe")],
@@ -201,6 +205,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--qt5", help="a Qt 5.15 build folder, measured beside the Qt 6 one")
     parser.add_argument("--windows", help="the Windows build folder, measured under Wine")
+    parser.add_argument("--wine-version", help="the Windows that Wine reports (win7, win10; Wine's own if not given)")
     parser.add_argument("--before", action="append", default=[],
                         help="another build of the program (NAME=FOLDER), measured as well")
     parser.add_argument("--switch-rounds", type=int, default=1,
@@ -262,7 +267,7 @@ def main():
             programs.append(Program("Chromium, part one as a page", [chromium] + flags + ["file://" + page],
                                     group="peer"))
     if args.windows:
-        programs += wine_setup(args.windows, env, scratch)
+        programs += wine_setup(args.windows, env, scratch, args.wine_version)
     kept = {name: [] for name, _ in benches}
 
     try:
