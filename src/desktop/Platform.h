@@ -39,4 +39,10 @@ void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame);
 // alone. Does nothing on other systems.
 void releaseSharedPages(const void *begin, std::size_t size);
 
+// Has a thread of its own take (fault in, writable) the memory pages that lie wholly within the
+// `size` bytes at `begin`, so that the thread that draws there next finds them ready. Their
+// contents do not change; a range unmapped meanwhile is left alone. Does nothing on other systems
+// (or before Linux 5.14).
+void takePagesSoon(const void *begin, std::size_t size);
+
 } // namespace platform

@@ -62,10 +62,42 @@ void ExamWindows::useJournal(journal::Journal *journal)
     showJournalNotice();
 }
 
+namespace {
+
+// The memory a window's store is drawn into, where the platform draws into an
+// image of the program's own (X11, Wayland); found by beginning and ending a
+// paint of the whole store without drawing.
+struct StorePages {
+    const uchar *bits = nullptr;
+    std::size_t size = 0;
+};
+
+StorePages storePages(QBackingStore *store)
+{
+    store->beginPaint(QRegion(QRect(QPoint(), store->size())));
+    const QPaintDevice *device = store->paintDevice();
+    const QImage *image = device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+    const StorePages pages = image ? StorePages{image->constBits(), std::size_t(image->sizeInBytes())} : StorePages{};
+    store->endPaint();
+    return pages;
+}
+
+} // namespace
+
 void ExamWindows::start()
 {
     if (m_pagesWhenChosen && !m_startPainted)
         m_start->installEventFilter(this);
+    // The start window's store is made before it shows, and its fresh pages
+    // are taken on a thread while the window system maps the window: at its
+    // first paint they cost the window thread some 0.7 ms.
+    m_start->winId(); // the native window and its store, made now
+    if (QBackingStore *store = m_start->backingStore()) {
+        store->resize(m_start->size());
+        const StorePages pages = storePages(store);
+        if (pages.bits)
+            platform::takePagesSoon(pages.bits, pages.size);
+    }
     showWindow(AttemptState::atStart());
 }
 
@@ -239,15 +271,9 @@ void settleStore(QWidget *hidden)
         QBackingStore *store = hidden->backingStore();
         if (!store || hidden->isVisible() || store->size().isEmpty())
             return;
-        store->beginPaint(QRegion(QRect(QPoint(), store->size())));
-        const QPaintDevice *device = store->paintDevice();
-        const QImage *image =
-            device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
-        const uchar *bits = image ? image->constBits() : nullptr;
-        const std::size_t size = image ? std::size_t(image->sizeInBytes()) : 0;
-        store->endPaint();
-        if (bits)
-            platform::releaseSharedPages(bits, size);
+        const StorePages pages = storePages(store);
+        if (pages.bits)
+            platform::releaseSharedPages(pages.bits, pages.size);
     });
 }
 
