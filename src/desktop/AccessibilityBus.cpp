@@ -1,6 +1,8 @@
 #include "AccessibilityBus.h"
 
+#include <QAccessible>
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #if defined(GEO_ATSPI)
@@ -98,10 +100,42 @@ void sayVisible(QAccessibleInterface *shown)
     bus.send(signal);
 }
 
+// The same connection and paths; AT-SPI's politeness 1 is "polite".
+void announcePolitely(QAccessibleInterface *source, const QString &text)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!source || !source->isValid() || !bus.isConnected())
+        return;
+    static const bool registered = (qDBusRegisterMetaType<ObjectReference>(), true);
+    Q_UNUSED(registered);
+    constexpr int kPolite = 1;
+    const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
+    const QString path = prefix + QString::number(QAccessible::uniqueId(source));
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("Announcement"));
+    const ObjectReference root{bus.baseService(), QDBusObjectPath(prefix + QStringLiteral("root"))};
+    signal << QString() << kPolite << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariant::fromValue(root);
+    bus.send(signal);
+}
+
 #else
 
 void sayVisible(QAccessibleInterface *)
 {
+}
+
+void announcePolitely(QAccessibleInterface *source, const QString &text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!source || !source->object())
+        return;
+    QAccessibleAnnouncementEvent event(source->object(), text);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(text);
+#endif
 }
 
 #endif

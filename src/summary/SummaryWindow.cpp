@@ -212,6 +212,7 @@ bool SummaryWindow::openFolder(const QString &folder)
         m_to->setDate(last.isValid() ? last : QDate::currentDate());
     }
     m_model->setRecords(std::move(contents.records));
+    m_table->setColumnHidden(AttemptModel::Leaving, !m_model->hasLeaving());
     m_table->resizeColumnsToContents();
     applyFilters();
     return contents.problem.isEmpty();
@@ -266,13 +267,17 @@ QList<QStringList> SummaryWindow::shownTable() const
 {
     QList<QStringList> rows;
     QStringList heading;
-    for (int column = 0; column < AttemptModel::ColumnCount; ++column)
-        heading << m_filter->headerData(column, Qt::Horizontal).toString();
+    for (int column = 0; column < AttemptModel::ColumnCount; ++column) {
+        if (!m_table->isColumnHidden(column))
+            heading << m_filter->headerData(column, Qt::Horizontal).toString();
+    }
     rows << heading;
     for (int row = 0; row < m_filter->rowCount(); ++row) {
         QStringList fields;
-        for (int column = 0; column < AttemptModel::ColumnCount; ++column)
-            fields << m_filter->index(row, column).data().toString();
+        for (int column = 0; column < AttemptModel::ColumnCount; ++column) {
+            if (!m_table->isColumnHidden(column))
+                fields << m_filter->index(row, column).data().toString();
+        }
         rows << fields;
     }
     return rows;

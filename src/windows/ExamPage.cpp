@@ -1,6 +1,7 @@
 #include "ExamPage.h"
 
 #include "CapitalBox.h"
+#include "Countdown.h"
 #include "Look.h"
 #include "PageScrollBar.h"
 #include "Placement.h"
@@ -179,6 +180,21 @@ void ExamPage::closeEvent(QCloseEvent *event)
         emit abandonRequested();
     else
         activateWindow(); // back to the answers, keys and all, with or without a window manager
+}
+
+Countdown *ExamPage::countdown()
+{
+    if (!m_countdown) {
+        m_countdown = new Countdown(this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_countdown);
+    }
+    return m_countdown;
+}
+
+void ExamPage::dismissQuestion()
+{
+    if (m_asking)
+        m_question->done(QDialog::Rejected);
 }
 
 // One box for the page's life; on every showing Qt gives "Нет" the focus. Qt 5 hands the accessible id of a deleted

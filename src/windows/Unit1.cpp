@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
+#include "Countdown.h"
 #include "InputGuard.h"
 #include "ItemBank.h"
 #include "Look.h"
@@ -43,6 +44,8 @@ constexpr QRect kNameGeometry(24, 260, 340, 24);
 constexpr QRect kClassCaptionGeometry(24, 296, 340, 18);
 constexpr QRect kClassGeometry(24, 316, 120, 24);
 constexpr QRect kNoticeGeometry(560, 240, 340, 150);
+// The teacher's exam conditions, left of "Продолжить" and below the journal's fields.
+constexpr QRect kConditionsGeometry(24, 348, 372, 58);
 constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
 constexpr int kMaxStudentText = 60;
 
@@ -168,13 +171,7 @@ void TForm1::showStudentFields()
     m_owner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_owner->show();
 
-    m_notice = new QLabel(this);
-    m_notice->setObjectName(QStringLiteral("Label7"));
-    m_notice->setGeometry(kNoticeGeometry);
-    m_notice->setWordWrap(true);
-    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->show();
+    notice();
     updateButton();
     placeResults();
 }
@@ -214,10 +211,57 @@ void TForm1::fixVariant(int variant)
     }
 }
 
-void TForm1::setJournalNotice(const QString &notice)
+QLabel *TForm1::notice()
 {
-    if (m_notice)
-        m_notice->setText(notice);
+    if (!m_notice) {
+        m_notice = new QLabel(this);
+        m_notice->setObjectName(QStringLiteral("Label7"));
+        m_notice->setGeometry(kNoticeGeometry);
+        m_notice->setWordWrap(true);
+        m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_notice->setTextFormat(Qt::PlainText);
+        m_notice->show();
+    }
+    return m_notice;
+}
+
+void TForm1::setJournalNotice(const QString &text)
+{
+    if (m_notice || !text.isEmpty())
+        notice()->setText(text);
+}
+
+void TForm1::setConditions(const QStringList &lines)
+{
+    if (!m_conditions) {
+        m_conditions = new QLabel(this);
+        m_conditions->setObjectName(QStringLiteral("Label8"));
+        m_conditions->setGeometry(kConditionsGeometry);
+        m_conditions->setWordWrap(true);
+        m_conditions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_conditions->setTextFormat(Qt::PlainText);
+        m_conditions->show();
+    }
+    m_conditions->setText(lines.join(QLatin1Char('\n')));
+    // Heard with the button, before the student starts.
+    m_button->setAccessibleDescription(lines.join(QLatin1Char(' ')));
+}
+
+void TForm1::setTimeRanOut(bool ranOut)
+{
+    if (!m_timeRanOut && !ranOut)
+        return;
+    if (!m_timeRanOut) {
+        m_timeRanOut = new ResultLabel(this);
+        m_timeRanOut->setObjectName(QStringLiteral("Label9"));
+        m_timeRanOut->setFont(m_grade->font());
+        m_timeRanOut->setPalette(m_grade->palette());
+    }
+    const QString suffix = QStringLiteral(". ") + conditions::timeRanOutText();
+    if (!ranOut && m_grade->accessibleName().endsWith(suffix))
+        m_grade->setAccessibleName(m_grade->accessibleName().chopped(suffix.size()));
+    m_timeRanOut->setText(ranOut ? conditions::timeRanOutText() : QString());
+    placeResults();
 }
 
 void TForm1::updateButton()
@@ -250,7 +294,7 @@ void TForm1::placeResults()
         label->setVisible(!label->text().isEmpty());
     // Before the first result nothing is measured: the result font's first use
     // costs the start window's first paint some 0.4 ms.
-    if (m_grade->isHidden() && m_points->isHidden() && !m_owner) {
+    if (m_grade->isHidden() && m_points->isHidden() && !m_owner && !m_timeRanOut) {
         m_grade->move(kGradePos);
         m_points->move(kPointsLeft, kGradePos.y());
         return;
@@ -261,6 +305,17 @@ void TForm1::placeResults()
     const int gradeEnd = kGradePos.x() + m_grade->fontMetrics().horizontalAdvance(m_grade->text());
     m_points->move(std::max(kPointsLeft, gradeEnd + space), kGradePos.y());
     m_points->adjustSize();
+    if (m_timeRanOut) {
+        const int pointsEnd = m_points->x() + m_points->fontMetrics().horizontalAdvance(m_points->text());
+        m_timeRanOut->move(pointsEnd + 2 * space, kGradePos.y());
+        m_timeRanOut->adjustSize();
+        const bool shown = !m_timeRanOut->text().isEmpty() && !m_points->text().isEmpty();
+        m_timeRanOut->setVisible(shown);
+        // The grade label names the whole result for a screen reader.
+        const QString name = m_grade->accessibleName();
+        if (shown && !name.endsWith(m_timeRanOut->text()))
+            m_grade->setAccessibleName(name + QStringLiteral(". ") + m_timeRanOut->text());
+    }
     if (m_owner) {
         const int height = m_grade->height();
         const int width = kOwnerRight - kNameGeometry.left();

@@ -47,7 +47,16 @@ public:
     // This PC gives one variant only: it is chosen, the others are disabled.
     void fixVariant(int variant);
     // Label7, for the teacher: the records waiting, a problem of the settings.
+    // With the journal off it exists only once a notice is set.
     void setJournalNotice(const QString &notice);
+
+    // The teacher's exam conditions, told before "Продолжить" (Label8): the
+    // time limit, that leaving the test is recorded. None of it exists
+    // without them.
+    void setConditions(const QStringList &lines);
+    // Label9, after the points: the result shown is of an attempt that the
+    // time limit ended. Until the next attempt starts or another result shows.
+    void setTimeRanOut(bool ranOut);
 
 signals:
     void continueRequested(std::optional<int> variant);
@@ -62,6 +71,7 @@ private:
     void FormCreate();
     void placeResults();
     void updateButton();
+    QLabel *notice();
 
     std::array<QRadioButton *, content::kVariantCount> m_variants{};
     QPushButton *m_button = nullptr;
@@ -71,4 +81,6 @@ private:
     QLineEdit *m_class = nullptr; // Edit2
     QLabel *m_owner = nullptr;    // Label6
     QLabel *m_notice = nullptr;   // Label7
+    QLabel *m_conditions = nullptr; // Label8
+    QLabel *m_timeRanOut = nullptr; // Label9
 };

@@ -98,13 +98,15 @@ int main(int argc, char *argv[])
     accessibility::joinAccessibilityBus();
     look::applyDefaultFont(*application);
     look::ignoreStyleSheets(*application);
-    // The class journal only where the teacher's settings file asks for it.
-    const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    // The class journal and the exam conditions only where the teacher's settings file asks for them.
+    const QString settingsPath = journal::journalSettingsPath();
+    const journal::JournalSettings settings = journal::readJournalSettings(settingsPath);
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
     ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.useJournal(classJournal.get());
+    windows.useTestSettings(journal::readTestSettings(settingsPath, settings.journalOn()));
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     // Qt's own texts are first needed by a field's context menu or a page's
     // question, never by the start window's first paint, which comes sooner without them.

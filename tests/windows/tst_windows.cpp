@@ -1,5 +1,7 @@
 #include "WindowDriver.h"
 
+#include "Countdown.h"
+#include "JournalSettings.h"
 #include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
@@ -184,6 +186,7 @@ private slots:
     void pageScrollsToTheFocusedControl();
     void aVariantsPagesFollowItsChoice_data();
     void aVariantsPagesFollowItsChoice();
+    void pagesBuiltAtTheChoiceShowTheTimeLimit();
     void continuePressedBeforeThePagesExist();
 
 private:
@@ -750,6 +753,24 @@ void TestWindowsOnScreen::aVariantsPagesFollowItsChoice()
     takeAttempt(variant, keyedPositions(variant),
                 PartTwoPlan{keyedCapitals(variant), {}, keyedTexts(variant)});
     QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
+}
+
+// With a time limit, the pages built at the choice show the whole time, as
+// pages built at once do.
+void TestWindowsOnScreen::pagesBuiltAtTheChoiceShowTheTimeLimit()
+{
+    m_windows.reset();
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
+    journal::TestSettings settings;
+    settings.minutes = 40;
+    windows.useTestSettings(settings);
+    windows.start();
+    QVERIFY(QTest::qWaitForWindowExposed(form(keyed::kStartForm)));
+    chooseVariant(3);
+    QTRY_VERIFY(windows.pagesCreated(3));
+    const QString whole = conditions::leftText(40 * 60 * 1000);
+    QCOMPARE(windows.partOne(3)->countdown()->text(), whole);
+    QCOMPARE(windows.partTwo(3)->countdown()->text(), whole);
 }
 
 // «Продолжить» pressed before the chosen variant's pages exist: the switch
