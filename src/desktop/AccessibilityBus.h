@@ -20,8 +20,10 @@ namespace accessibility {
 void wantAccessibilityAlways();
 
 // Qt 5.15 as Debian builds it joins the accessibility bus only when it is
-// the first program to ask for it. Call right after the application object
-// is made and before any window.
+// the first program to ask for it, and hears a screen reader switched on
+// later only where the bus's launcher put the bus's address on the X root
+// window. This joins the bus whenever there is one, as the Qt 6 build does.
+// Call right after the application object is made and before any window.
 void joinAccessibilityBus();
 
 // Qt's AT-SPI bridge says only "showing" when a control shows, while a

@@ -167,6 +167,10 @@ void ExamPage::closeEvent(QCloseEvent *event)
     m_asking = true;
 
     QMessageBox *question = closeQuestion();
+    // The box keeps the focus where it was when it last closed (on "Да"
+    // after Tab and Escape), and Enter would then end the attempt: "Нет"
+    // takes it on every showing.
+    question->defaultButton()->setFocus(Qt::OtherFocusReason);
     // Qt 5's box keeps the button clicked last time: only a click now counts.
     bool abandon = false;
     const QMetaObject::Connection clicked
@@ -197,7 +201,7 @@ void ExamPage::dismissQuestion()
         m_question->done(QDialog::Rejected);
 }
 
-// One box for the page's life; on every showing Qt gives "Нет" the focus. Qt 5 hands the accessible id of a deleted
+// One box for the page's life, "Нет" its default and its Escape. Qt 5 hands the accessible id of a deleted
 // object to the next one it meets, and a screen reader that had learned the
 // id as the question's took a part of the next page for it: Orca read the
 // whole of part two as an alert after "Нет".

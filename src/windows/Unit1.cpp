@@ -46,6 +46,7 @@ constexpr QRect kClassGeometry(24, 316, 120, 24);
 constexpr QRect kNoticeGeometry(560, 240, 340, 150);
 // The teacher's exam conditions, left of "Продолжить" and below the journal's fields.
 constexpr QRect kConditionsGeometry(24, 348, 372, 58);
+constexpr QRect kMissingGeometry(156, 316, 208, 36); // beside the class: what is still to be written
 constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
 constexpr int kMaxStudentText = 60;
 
@@ -103,7 +104,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setAutoDefault(false);
     InputGuard::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
-        if (m_name && (studentName().isEmpty() || studentClass().isEmpty()))
+        if (askForMissing())
             return;
         emit continueRequested(chosenVariant());
     });
@@ -153,7 +154,10 @@ void TForm1::showStudentFields()
         label->setBuddy(edit);
         label->show();
         edit->show();
-        connect(edit, &QLineEdit::textChanged, this, &TForm1::updateButton);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            if (m_asked == edit && !edit->text().trimmed().isEmpty())
+                askFor(nullptr);
+        });
         return edit;
     };
     m_name = field(QStringLiteral("Фамилия, имя"), QStringLiteral("Label2"), QStringLiteral("Edit1"),
@@ -172,8 +176,48 @@ void TForm1::showStudentFields()
     m_owner->show();
 
     notice();
-    updateButton();
+
+    m_missing = new QLabel(this);
+    m_missing->setObjectName(QStringLiteral("Label10"));
+    m_missing->setFont(look::pixelFont(look::kColumnCaptionPixels));
+    m_missing->setGeometry(kMissingGeometry);
+    m_missing->setWordWrap(true);
+    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_missing->setPalette(m_grade->palette());
+    m_missing->hide();
     placeResults();
+}
+
+// "Продолжить" stays a Tab stop while a field is empty: pressed, it says what
+// is missing, on the window and in the field's description, which a screen
+// reader reads as the focus arrives there.
+bool TForm1::askForMissing()
+{
+    if (!m_name)
+        return false;
+    if (studentName().isEmpty())
+        askFor(m_name);
+    else if (studentClass().isEmpty())
+        askFor(m_class);
+    else
+        askFor(nullptr);
+    return m_asked != nullptr;
+}
+
+void TForm1::askFor(QLineEdit *field)
+{
+    const QString text = field == m_name ? QStringLiteral("Впишите фамилию и имя.")
+        : field == m_class                ? QStringLiteral("Впишите класс.")
+                                          : QString();
+    if (m_asked && m_asked != field)
+        m_asked->setAccessibleDescription(QString());
+    m_asked = field;
+    m_missing->setText(text);
+    m_missing->setVisible(field != nullptr);
+    if (!field)
+        return;
+    field->setAccessibleDescription(text);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 QString TForm1::studentName() const
@@ -192,6 +236,7 @@ void TForm1::clearStudent()
         return;
     m_name->setText(QString());
     m_class->setText(QString());
+    askFor(nullptr);
 }
 
 void TForm1::setResultOwner(const QString &owner)
@@ -262,11 +307,6 @@ void TForm1::setTimeRanOut(bool ranOut)
         m_grade->setAccessibleName(m_grade->accessibleName().chopped(suffix.size()));
     m_timeRanOut->setText(ranOut ? conditions::timeRanOutText() : QString());
     placeResults();
-}
-
-void TForm1::updateButton()
-{
-    m_button->setEnabled(!studentName().isEmpty() && !studentClass().isEmpty());
 }
 
 void TForm1::setResultTexts(const logic::ResultText &texts)

@@ -32,10 +32,14 @@ public:
     void setResultTexts(const logic::ResultText &texts);
     // Label4, the points text.
     QLabel *pointsLabel() const { return m_points; }
+    // Label6 and Label7 (see below); none while the journal is off.
+    QLabel *ownerLabel() const { return m_owner; }
+    QLabel *noticeLabel() const { return m_notice; }
 
     // The class journal's part of the window; none of it exists while the
     // journal is off. Asks "Фамилия, имя" (Edit1) and "Класс" (Edit2): both
-    // are needed before "Продолжить" works.
+    // are needed before "Продолжить" starts an attempt; pressed before, it
+    // says in Label10 which is missing and puts the focus there.
     void showStudentFields();
     // Trimmed; empty while the journal is off.
     QString studentName() const;
@@ -70,8 +74,9 @@ protected:
 private:
     void FormCreate();
     void placeResults();
-    void updateButton();
     QLabel *notice();
+    bool askForMissing();
+    void askFor(QLineEdit *field); // none: nothing is asked for
 
     std::array<QRadioButton *, content::kVariantCount> m_variants{};
     QPushButton *m_button = nullptr;
@@ -83,4 +88,6 @@ private:
     QLabel *m_notice = nullptr;   // Label7
     QLabel *m_conditions = nullptr; // Label8
     QLabel *m_timeRanOut = nullptr; // Label9
+    QLabel *m_missing = nullptr;    // Label10: what "Продолжить" found missing
+    QLineEdit *m_asked = nullptr;   // the field Label10 asks for
 };

@@ -108,6 +108,7 @@ private slots:
     void pagesAreBuiltUnheard();
     void blockersNest();
     void promptSelectionIsNotAnnounced();
+    void focusSelectionOfAFieldIsNotAnnounced_data();
     void focusSelectionOfAFieldIsNotAnnounced();
     void shownPageIsSaidVisible();
     void pointsAreReadOnceWithTheGrade();
@@ -192,18 +193,37 @@ void TestAccessEvents::promptSelectionIsNotAnnounced()
     QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 1);
 }
 
-// Tab selects a filled answer field's text, which the field's own
-// announcement reads; neither that selection nor its going as the focus
-// leaves is announced besides. A selection the student makes is.
+void TestAccessEvents::focusSelectionOfAFieldIsNotAnnounced_data()
+{
+    QTest::addColumn<bool>("onStartWindow");
+    QTest::addRow("answer field") << false;
+    QTest::addRow("class journal's name field") << true;
+}
+
+// Tab selects a filled field's text, which the field's own announcement
+// reads; neither that selection nor its going as the focus leaves is
+// announced besides (the value was heard twice). A selection the student
+// makes is.
 void TestAccessEvents::focusSelectionOfAFieldIsNotAnnounced()
 {
-    chooseVariant(1);
-    pressButton(1);
-    pressButton(2);
-    QLineEdit *field = answerField(1, 0);
+    QFETCH(bool, onStartWindow);
+    QLineEdit *field = nullptr;
+    QLineEdit *next = nullptr;
+    if (onStartWindow) {
+        auto *start = static_cast<TForm1 *>(form(1));
+        start->showStudentFields();
+        field = control<QLineEdit>(start, "Edit1");
+        next = control<QLineEdit>(start, "Edit2");
+    } else {
+        chooseVariant(1);
+        pressButton(1);
+        pressButton(2);
+        field = answerField(1, 0);
+        next = answerField(1, 1);
+    }
     QVERIFY(QTest::qWaitForWindowActive(field->window()));
     typeInto(field, QStringLiteral("Анклав"));
-    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    next->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!field->hasFocus());
     heard.clear();
     field->setFocus(Qt::BacktabFocusReason);
@@ -215,7 +235,7 @@ void TestAccessEvents::focusSelectionOfAFieldIsNotAnnounced()
     QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
     field->selectAll();
     QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 2);
-    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    next->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!field->hasFocus());
     QVERIFY(!field->hasSelectedText());
     QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 2);

@@ -62,6 +62,8 @@ private slots:
     void csvAndPdf();
     void tenThousandRecordsOpen();
     void leavingColumn();
+    void tabLeavesTheTable_data();
+    void tabLeavesTheTable();
 
 private:
     QTemporaryDir m_dir;
@@ -266,6 +268,38 @@ void TestSummaryWindow::leavingColumn()
     view->sortByColumn(AttemptModel::Leaving, Qt::AscendingOrder);
     QCOMPARE(column(window.shownTable(), 3, AttemptModel::Name), QStringLiteral("Анна"));
     QCOMPARE(column(window.shownTable(), 1, AttemptModel::Name), QStringLiteral("Вера"));
+}
+
+void TestSummaryWindow::tabLeavesTheTable_data()
+{
+    QTest::addColumn<bool>("lastCell"); // else the first
+    QTest::addColumn<int>("modifiers");
+    QTest::addRow("Tab from the last cell") << true << int(Qt::NoModifier);
+    QTest::addRow("Tab from the first cell") << false << int(Qt::NoModifier);
+    QTest::addRow("Shift+Tab from the last cell") << true << int(Qt::ShiftModifier);
+}
+
+// The arrows move from cell to cell; Tab and Shift+Tab go on to the window's
+// other controls (the charts, the buttons), which a teacher who works by
+// keys never reached while they went round the cells.
+void TestSummaryWindow::tabLeavesTheTable()
+{
+    QFETCH(bool, lastCell);
+    QFETCH(int, modifiers);
+    SummaryWindow window;
+    QVERIFY(window.openFolder(m_dir.path()));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTableView *table = window.table();
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    QAbstractItemModel *model = table->model();
+    table->setCurrentIndex(lastCell ? model->index(model->rowCount() - 1, model->columnCount() - 1)
+                                    : model->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(!table->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                       : QStringLiteral("(none)")));
 }
 
 QTEST_MAIN(TestSummaryWindow)
