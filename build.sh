@@ -12,6 +12,7 @@
 #   bash build.sh test-windows   the same build, then the suite under Wine: offscreen, and the
 #                            window tests once more on Qt's real windows platform
 #   bash build.sh test-windows-installer   the installer under Wine: silent install, start, uninstall
+#   bash build.sh packages   only install what every mode needs (CI does it first, once)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,6 +27,18 @@ linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
     qt6ct xdotool x11-xkb-utils x11-utils shellcheck
     orca speech-dispatcher espeak-ng openbox strace faketime)
+# What some modes add: Qt 5.15; Debian's packaging tools; for the Windows build Qt's own source
+# through apt (dpkg-dev unpacks it), the tools that build libsodium, the cross compiler, Qt's
+# Russian texts that the program builds in, the packers, and Wine (32-bit) with an X server and X
+# tools (ImageMagick's import among them) for the tests.
+qt5=(qtbase5-dev qttranslations5-l10n qt5ct libxcb1-dev)
+packaging=(dpkg-dev file lintian)
+windows_packages=(make perl python3 dpkg-dev autoconf automake libtool
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+    qttranslations5-l10n
+    imagemagick zip nsis
+    wine wine32:i386 fonts-wine fonts-liberation
+    xvfb xauth xdotool)
 build=build
 configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 windows=no
@@ -37,7 +50,7 @@ case "$mode" in
         packages+=("${linux[@]}" "${suite[@]}")
         ;;
     test-qt5)
-        packages+=("${linux[@]}" "${suite[@]}" qtbase5-dev qttranslations5-l10n qt5ct libxcb1-dev)
+        packages+=("${linux[@]}" "${suite[@]}" "${qt5[@]}")
         build="build-qt5"
         configuration+=(-DGEO_QT_MAJOR=5)
         ;;
@@ -47,23 +60,19 @@ case "$mode" in
         configuration=(-DCMAKE_BUILD_TYPE=Debug -DGEO_SANITIZE=ON)
         ;;
     package)
-        packages+=("${linux[@]}" dpkg-dev file lintian)
+        packages+=("${linux[@]}" "${packaging[@]}")
         ;;
     windows | test-windows | test-windows-installer)
-        # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, Qt's Russian
-        # texts that the program builds in, the packers, and Wine (32-bit) with an X server and
-        # X tools (ImageMagick's import among them) for the tests.
-        packages+=(make perl python3 dpkg-dev autoconf automake libtool
-            g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
-            qttranslations5-l10n
-            imagemagick zip nsis
-            wine wine32:i386 fonts-wine fonts-liberation
-            xvfb xauth xdotool)
+        packages+=("${windows_packages[@]}")
         build="build-win32"
         windows=yes
         ;;
+    packages)
+        packages+=("${linux[@]}" "${suite[@]}" "${qt5[@]}" "${packaging[@]}" "${windows_packages[@]}")
+        windows=yes
+        ;;
     *)
-        echo "usage: bash build.sh run|test|test-qt5|test-asan|package|windows|test-windows|test-windows-installer" >&2
+        echo "usage: bash build.sh run|test|test-qt5|test-asan|package|windows|test-windows|test-windows-installer|packages" >&2
         exit 2
         ;;
 esac
@@ -76,8 +85,18 @@ for package in "${packages[@]}"; do
 done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-# Another apt-get (or unattended-upgrades) may hold the package lock: wait for it.
+# Another apt-get (or unattended-upgrades) may hold the package lock: wait for it. apt-get update
+# does not wait for the lock of the package lists: it is tried again, for up to 15 minutes.
 apt_wait=(-o DPkg::Lock::Timeout=900)
+apt_update() {
+    local _
+    for _ in $(seq 90); do
+        "${sudo[@]}" apt-get "${apt_wait[@]}" update -q && return 0
+        echo "apt-get update failed (another apt-get may hold the package lists): again in 10 s" >&2
+        sleep 10
+    done
+    return 1
+}
 if [ "$windows" = yes ]; then
     # Wine's 32-bit half needs the i386 architecture, Qt's source the deb-src entries.
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -86,14 +105,16 @@ if [ "$windows" = yes ]; then
     fi
     if ! apt-cache showsrc qtbase-opensource-src >/dev/null 2>&1; then
         bash packaging/windows/add-deb-src.sh
-        "${sudo[@]}" apt-get "${apt_wait[@]}" update -q
+        apt_update
     fi
 fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get "${apt_wait[@]}" update -q
+    apt_update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "$mode" != packages ] || exit 0
 
 if [ "$windows" = yes ]; then
     qt=$(bash packaging/windows/build-qt.sh | tail -n 1)

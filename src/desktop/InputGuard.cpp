@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QStyleHints>
 #include <QWindow>
 
@@ -252,38 +251,4 @@ bool InputGuard::forwardToNext(QWindow *target, QKeyEvent *event)
     m_forwarding = false;
     event->setAccepted(copy.isAccepted());
     return true;
-}
-
-namespace {
-
-class EnterPresses : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *button = qobject_cast<QPushButton *>(watched);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (!button || !enter || modifiers != Qt::NoModifier || !button->hasFocus() || !button->isEnabled())
-            return QObject::eventFilter(watched, event);
-        // A held key repeats; one press is one click.
-        if (!key->isAutoRepeat())
-            button->click();
-        return true;
-    }
-};
-
-} // namespace
-
-void InputGuard::pressOnEnter(QPushButton *button)
-{
-    static EnterPresses *filter = nullptr;
-    if (!filter)
-        filter = new EnterPresses(QCoreApplication::instance());
-    button->installEventFilter(filter);
 }

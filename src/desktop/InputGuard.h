@@ -10,7 +10,6 @@
 
 class QKeyEvent;
 class QMouseEvent;
-class QPushButton;
 class QWindow;
 
 // Keeps the second of two quick presses, meant for a window that has just
@@ -61,10 +60,6 @@ public:
     // to a window that has gone, before the new one has the keyboard, go to
     // the new one.
     void windowReplaced(QWidget *next = nullptr);
-
-    // Enter and Return press the button while it has the focus, as Space
-    // does; a held key presses it once.
-    static void pressOnEnter(QPushButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,7 @@
 #include "PartOnePage.h"
 
 #include "Accessibility.h"
-#include "InputGuard.h"
+#include "EnterPresses.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "RadioGroup.h"
@@ -65,7 +65,7 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(layout.buttonLeft, groupsBottom + kButtonGap, layout.buttonWidth, kButtonHeight);
     m_button->setAutoDefault(false);
-    InputGuard::pressOnEnter(m_button);
+    EnterPresses::install(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
 
     setPageHeight(m_button->geometry().bottom() + 1 + kBottomMargin);

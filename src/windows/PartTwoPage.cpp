@@ -1,9 +1,9 @@
 #include "PartTwoPage.h"
 
 #include "Accessibility.h"
-#include "InputGuard.h"
 #include "CapitalBox.h"
 #include "CleanSlate.h"
+#include "EnterPresses.h"
 #include "ItemBank.h"
 #include "Look.h"
 
@@ -189,7 +189,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(QRect(QPoint(kButtonLeft, std::max(rowsBottom, mapBottom) + kTaskGap), kButtonSize));
     m_button->setAutoDefault(false);
-    InputGuard::pressOnEnter(m_button);
+    EnterPresses::install(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
 
     setPageHeight(m_button->geometry().bottom() + 1 + kBottomMargin);

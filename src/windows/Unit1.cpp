@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 #include "Countdown.h"
-#include "InputGuard.h"
+#include "EnterPresses.h"
 #include "ItemBank.h"
 #include "Look.h"
 #include "Placement.h"
@@ -102,7 +102,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setObjectName(QStringLiteral("Button1"));
     m_button->setGeometry(kButtonGeometry);
     m_button->setAutoDefault(false);
-    InputGuard::pressOnEnter(m_button);
+    EnterPresses::install(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (askForMissing())
             return;

@@ -5,12 +5,10 @@
 # its own accessibility bus. Source this file; it expects $work (a private
 # folder) by the time an X server is started.
 
-# skip MESSAGE: ends the test with CTest's skip code, for a tool that is not
-# installed.
-skip() {
-    echo "SKIP: $1 (bash build.sh test installs it)"
-    exit 77
-}
+# skip MESSAGE (skip.sh): ends the test with CTest's skip code, for a tool
+# that is not installed; under CI, as failed.
+# shellcheck source=skip.sh
+source "${BASH_SOURCE[0]%/*}/skip.sh"
 
 # need_tools COMMAND:PACKAGE...: skips unless every command is on PATH.
 need_tools() {

@@ -657,7 +657,17 @@ def main():
     if os.environ.get("GEO_JOURNAL_ONLY"):
         suite = unittest.TestSuite(t for t in suite if t.id().endswith(os.environ["GEO_JOURNAL_ONLY"]))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # Cases left out make the whole test skipped (CTest's code 77), so that CTest lists it so;
+    # under CI (CI=true) nothing may be left out.
+    if result.skipped:
+        if os.environ.get("CI") == "true":
+            print("FAIL: %d cases skipped; CI=true, where a skipped test fails" % len(result.skipped))
+            sys.exit(1)
+        print("SKIP: %d cases skipped, the others passed" % len(result.skipped))
+        sys.exit(77)
+    sys.exit(0)
 
 
 if __name__ == "__main__":

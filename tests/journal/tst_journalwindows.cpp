@@ -110,6 +110,8 @@ private slots:
     void fieldsNeededBeforeContinue_data();
     void fieldsNeededBeforeContinue();
     void fieldsHoldSixtyCharacters();
+    void tabOrder_data();
+    void tabOrder();
     void finishedAttemptLeavesItsRecord();
     void abandonedAttemptLeavesItsRecord();
     void fixedVariant();
@@ -188,6 +190,61 @@ void TestJournalWindows::fieldsHoldSixtyCharacters()
     QCOMPARE(nameField()->text().size(), 60);
     QCOMPARE(classField()->text().size(), 60);
     QCOMPARE(static_cast<TForm1 *>(driver::form(keyed::kStartForm))->studentClass().size(), 58); // trimmed
+}
+
+// Tab goes name, class, the variants (one stop, at the one chosen), «Продолжить», after an
+// attempt its result, and round again; Shift+Tab the other way. The fields are filled, so that
+// the button takes the focus whatever it does while one is empty.
+void TestJournalWindows::tabOrder_data()
+{
+    QTest::addColumn<int>("chosen"); // the variant chosen first; 0: none
+    QTest::addColumn<bool>("afterAttempt"); // in the chosen variant, the result shown
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("stops"); // from the first, where the focus is put
+    const QString name = QStringLiteral("Edit1"), className = QStringLiteral("Edit2");
+    const QString button = QStringLiteral("Button1");
+    const QString result = QStringLiteral("Label5");
+    const auto variant = [](int v) { return QStringLiteral("RadioButton%1").arg(v); };
+    QTest::addRow("forward") << 0 << false << false << QStringList{name, className, variant(1), button, name};
+    // With none chosen the variants are met at the end Tab comes from.
+    QTest::addRow("backward") << 0 << false << true << QStringList{button, variant(3), className, name, button};
+    QTest::addRow("forward_at_variant_2")
+        << 2 << false << false << QStringList{name, className, variant(2), button, name};
+    QTest::addRow("backward_at_variant_3")
+        << 3 << false << true << QStringList{button, variant(3), className, name, button};
+    QTest::addRow("forward_after_an_attempt")
+        << 2 << true << false << QStringList{name, className, variant(2), button, result, name};
+    QTest::addRow("backward_after_an_attempt")
+        << 2 << true << true << QStringList{name, result, button, variant(2), className, name};
+}
+
+void TestJournalWindows::tabOrder()
+{
+    QFETCH(int, chosen);
+    QFETCH(bool, afterAttempt);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, stops);
+    Lesson lesson;
+    if (afterAttempt) {
+        signIn(QStringLiteral("Петров Иван"), QStringLiteral("10А"));
+        takeAttempt(chosen, 12);
+        QVERIFY(driver::control(keyed::kStartForm, QStringLiteral("Label5"))->isVisible());
+        nameField()->clear();
+        classField()->clear();
+    }
+    signIn(QStringLiteral("Иванова Анна"), QStringLiteral("9Б"));
+    if (chosen)
+        driver::chooseVariant(chosen);
+    QWidget *start = driver::form(keyed::kStartForm);
+    start->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(start));
+    driver::control(keyed::kStartForm, stops.first())->setFocus(Qt::OtherFocusReason);
+    QStringList visited{QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()};
+    for (int i = 1; i < stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    QCOMPARE(visited, stops);
 }
 
 void TestJournalWindows::finishedAttemptLeavesItsRecord()

@@ -40,7 +40,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 APP_NAME = "geography-test"
 TOTAL_SECONDS = 540        # the whole run, whatever happens
 START_SECONDS = 60         # the longest wait for a program or Orca to come up
-QUIET_SECONDS = 1.0        # Orca's log unchanged this long: Orca is done with a key
+QUIET_SECONDS = 0.5        # Orca's log unchanged this long: Orca is done with a key
 KEY_SECONDS = 40           # the longest wait for quiet after one key
 AFTER_SWITCH_SECONDS = 0.8  # a new window ignores keys held at the switch for a moment
 # The text is followed by the voice Orca used: 'text'{...} or 'text'[{...}].

@@ -21,7 +21,10 @@
 
 namespace {
 
+// The actions a run takes, unless GEO_RANDOM_ACTIONS says how many (the Wine pass, where each
+// action costs twenty times as much, takes fewer).
 constexpr int kActionTarget = 20000;
+constexpr const char *kActionsVariable = "GEO_RANDOM_ACTIONS";
 constexpr int kVariants = content::kVariantCount;
 constexpr int kLogTail = 40;
 constexpr const char *kSeedVariable = "GEO_RANDOM_SEED";
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<ExamWindows> m_windows;
     Model m_model;
     int m_actions = 0;
+    int m_actionTarget = kActionTarget;
     QString m_problem;
     QStringList m_log;
     std::map<int, int> m_grades;
@@ -171,11 +175,15 @@ void TestRandom::initTestCase()
         m_seed = QRandomGenerator::global()->generate64();
     m_rng.seed(m_seed);
     qInfo("seed %llu (set %s to replay it)", static_cast<unsigned long long>(m_seed), kSeedVariable);
+    bool counted = false;
+    const int actions = qEnvironmentVariable(kActionsVariable).toInt(&counted);
+    if (counted && actions > 0)
+        m_actionTarget = actions;
 }
 
 void TestRandom::randomAttemptsAgreeWithTheOracle()
 {
-    while (m_actions < kActionTarget) {
+    while (m_actions < m_actionTarget) {
         if (session())
             continue;
         // A driver step that failed has said so already; this says where.
@@ -220,7 +228,7 @@ bool TestRandom::session()
     }
     m_log << QStringLiteral("-- the program starts");
     const int attempts = kMinSessionAttempts + pick(kMaxSessionAttempts - kMinSessionAttempts + 1);
-    for (int i = 0; i < attempts && m_actions < kActionTarget; ++i) {
+    for (int i = 0; i < attempts && m_actions < m_actionTarget; ++i) {
         if (!attempt(i == 0))
             return false;
     }

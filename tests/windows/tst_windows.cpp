@@ -200,8 +200,12 @@ void TestWindowsOnScreen::initTestCase()
     // the theme was loaded.
     const QString themeFont = qEnvironmentVariable("GEO_THEME_FONT");
     if (!themeFont.isEmpty() && QApplication::font().family() != themeFont) {
-        QSKIP(qPrintable(QStringLiteral("the platform theme %1 is not installed")
-                             .arg(qEnvironmentVariable("QT_QPA_PLATFORMTHEME"))));
+        const QString missing = QStringLiteral("the platform theme %1 is not installed")
+                                    .arg(qEnvironmentVariable("QT_QPA_PLATFORMTHEME"));
+        // Under CI nothing may be skipped.
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(missing + QStringLiteral("; CI=true, where a skipped test fails")));
+        QSKIP(qPrintable(missing));
     }
     look::applyDefaultFont(*qApp);
     // Qt Test's main sets 96 DPI; the program and its style go by the system's.
