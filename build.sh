@@ -22,10 +22,10 @@ packages=(cmake ninja-build fonts-liberation2 fonts-dejavu-core)
 linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations-l10n)
 # The suite's tools: valgrind, the X server and the accessibility bus for the
 # screen-reader tests, Orca with silent speech, and strace for the class
-# journal's process tests.
+# journal's process tests, poppler's tools for the summary's PDF.
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
     qt6ct xdotool x11-xkb-utils x11-utils shellcheck
-    orca speech-dispatcher espeak-ng openbox strace)
+    orca speech-dispatcher espeak-ng openbox strace poppler-utils)
 build=build
 configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 windows=no

@@ -22,6 +22,7 @@ public:
     // Bars below half the maximum are drawn red (the items most got wrong).
     void setMarkLow(bool mark) { m_markLow = mark; update(); }
     const QList<Bar> &bars() const { return m_bars; }
+    const QString &title() const { return m_title; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
