@@ -34,7 +34,6 @@ ItemAnalysisView::ItemAnalysisView(journal::TeacherDecisions &decisions, std::fu
     m_figures = new QLabel(this);
     m_figures->setObjectName(QStringLiteral("ClassFigures"));
     m_figures->setWordWrap(true);
-    layout->addWidget(m_figures);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("ItemTree"));
     m_tree->setAccessibleName(QStringLiteral("Разбор ответов по заданиям"));
@@ -42,16 +41,18 @@ ItemAnalysisView::ItemAnalysisView(journal::TeacherDecisions &decisions, std::fu
                              QStringLiteral("Индекс различения")});
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_tree->header()->setStretchLastSection(false);
-    layout->addWidget(m_tree, 1);
-    auto *buttons = new QHBoxLayout;
-    m_accept = new QPushButton(QStringLiteral("Засчитать этот ответ во всех попытках"), this);
+    // The figures and the buttons on one line: the page has little height on a small screen.
+    auto *top = new QHBoxLayout;
+    m_accept = new QPushButton(QStringLiteral("Засчитать во всех попытках"), this);
     m_accept->setObjectName(QStringLiteral("AcceptGroup"));
+    m_accept->setToolTip(QStringLiteral("Засчитать выбранный введённый ответ во всех попытках, где он введён"));
     m_undo = new QPushButton(QStringLiteral("Отменить решение"), this);
     m_undo->setObjectName(QStringLiteral("UndoGroup"));
-    buttons->addWidget(m_accept);
-    buttons->addWidget(m_undo);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    top->addWidget(m_figures, 1);
+    top->addWidget(m_accept);
+    top->addWidget(m_undo);
+    layout->insertLayout(0, top);
+    layout->addWidget(m_tree, 1);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &ItemAnalysisView::updateButtons);
     connect(m_accept, &QPushButton::clicked, this, &ItemAnalysisView::acceptCurrent);
     connect(m_undo, &QPushButton::clicked, this, &ItemAnalysisView::undoCurrent);

@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -76,9 +77,12 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     QPushButton *csv = button(QStringLiteral("Экспорт в CSV…"), QStringLiteral("ExportCsv"), central);
     QPushButton *printButton = button(QStringLiteral("Печать…"), QStringLiteral("Print"), central);
     QPushButton *pdf = button(QStringLiteral("Сохранить PDF…"), QStringLiteral("SavePdf"), central);
-    top->addWidget(m_folderLabel, 1);
+    // The folder on a line of its own: a long share path would otherwise push the buttons off
+    // a small screen.
+    layout->addWidget(m_folderLabel);
     for (QPushButton *b : {open, reload, csv, printButton, pdf})
         top->addWidget(b);
+    top->addStretch(1);
     layout->addLayout(top);
 
     auto *filters = new QHBoxLayout;
@@ -115,8 +119,6 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     filters->addWidget(m_from);
     filters->addWidget(caption(QStringLiteral("&по:"), m_to));
     filters->addWidget(m_to);
-    filters->addWidget(caption(QStringLiteral("С&читать:"), m_scope));
-    filters->addWidget(m_scope);
     filters->addStretch(1);
     layout->addLayout(filters);
 
@@ -147,11 +149,14 @@ SummaryWindow::SummaryWindow(QWidget *parent)
         m_chartVariant->addItem(QStringLiteral("Вариант №%1").arg(v), v);
     chartRow->addWidget(caption(QStringLiteral("Диаграммы для:"), m_chartVariant));
     chartRow->addWidget(m_chartVariant);
+    chartRow->addWidget(caption(QStringLiteral("С&читать:"), m_scope));
+    chartRow->addWidget(m_scope);
+    chartRow->addStretch(1);
+    chartsLayout->addLayout(chartRow);
     m_counted = new QLabel(charts);
     m_counted->setObjectName(QStringLiteral("Counted"));
     m_counted->setWordWrap(true);
-    chartRow->addWidget(m_counted, 1);
-    chartsLayout->addLayout(chartRow);
+    chartsLayout->addWidget(m_counted);
     m_tabs = new QTabWidget(charts);
     m_tabs->setObjectName(QStringLiteral("SummaryTabs"));
     auto *chartPage = new QWidget(m_tabs);
@@ -172,7 +177,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     m_unreadCaption->setWordWrap(true);
     m_unread = new QListWidget(charts);
     m_unread->setObjectName(QStringLiteral("UnreadFiles"));
-    m_unread->setMaximumHeight(m_unread->fontMetrics().height() * 4 + 8);
+    m_unread->setMaximumHeight(m_unread->fontMetrics().height() * 3 + 8);
     chartsLayout->addWidget(m_unreadCaption);
     chartsLayout->addWidget(m_unread);
 
@@ -206,6 +211,18 @@ SummaryWindow::SummaryWindow(QWidget *parent)
         });
     }
     updateCharts();
+}
+
+void SummaryWindow::fitToScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The frame is not known before the window shows: room left for a usual one.
+    const QSize room = free.size() - QSize(16, 40);
+    resize(std::min(1100, room.width()), std::min(760, room.height()));
+    move(free.left() + std::max(0, (room.width() - width()) / 2), free.top() + std::max(0, (room.height() - height()) / 2));
 }
 
 bool SummaryWindow::openFolder(const QString &folder)
@@ -242,18 +259,25 @@ bool SummaryWindow::openFolder(const QString &folder)
                                  .arg(contents.records.size()).arg(flagged).arg(contents.unread.size()));
     m_unread->setVisible(!contents.unread.isEmpty());
 
-    // One entry a class by classKey, shown as first met.
-    QStringList classes;
-    QSet<QString> keys;
+    // One entry a class by classKey, shown as the class is written most often (of equals, the
+    // first in order): «9Б» three times and «9б» once make one «9Б».
+    QHash<QString, QHash<QString, int>> spellings;
     QDate first, last;
     for (const FolderEntry &entry : contents.records) {
-        if (!keys.contains(journal::classKey(entry.record.className))) {
-            keys.insert(journal::classKey(entry.record.className));
-            classes << entry.record.className;
-        }
+        ++spellings[journal::classKey(entry.record.className)][entry.record.className];
         const QDate date = entry.record.started.date();
         first = first.isValid() ? std::min(first, date) : date;
         last = last.isValid() ? std::max(last, date) : date;
+    }
+    QStringList classes;
+    for (const QHash<QString, int> &written : std::as_const(spellings)) {
+        QString shown;
+        for (auto it = written.begin(); it != written.end(); ++it) {
+            const int times = written.value(shown);
+            if (shown.isEmpty() || it.value() > times || (it.value() == times && it.key() < shown))
+                shown = it.key();
+        }
+        classes << shown;
     }
     std::sort(classes.begin(), classes.end(), [](const QString &a, const QString &b) {
         return QString::localeAwareCompare(journal::classKey(a), journal::classKey(b)) < 0;

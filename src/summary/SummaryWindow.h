@@ -29,6 +29,10 @@ class SummaryWindow : public QMainWindow {
 public:
     explicit SummaryWindow(QWidget *parent = nullptr);
 
+    // The window's size: 1100 × 760 where the screen has room for it, else
+    // the screen's free area (without the taskbar), on the screen.
+    void fitToScreen();
+
     // Reads the folder afresh; false when it cannot be read at all.
     bool openFolder(const QString &folder);
     QString folder() const { return m_folder; }

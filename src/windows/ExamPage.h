@@ -23,6 +23,10 @@ public:
     // cleared while the student leaves it.
     void clearAnswers();
 
+    // With the class journal on, closing the page records the attempt as
+    // abandoned, and the question says so; without it, the attempt is lost.
+    void setAbandonRecorded(bool recorded);
+
 signals:
     // The student closed the window and confirmed that the attempt ends.
     void abandonRequested();
@@ -58,5 +62,6 @@ private:
     QMessageBox *m_question = nullptr; // asked by closeEvent
     QAbstractButton *m_abandon = nullptr; // its "Да"
     bool m_asking = false; // the question is open
+    bool m_abandonRecorded = false;
     bool m_clearWhenHidden = false;
 };

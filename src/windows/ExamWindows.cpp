@@ -48,6 +48,12 @@ void ExamWindows::useJournal(journal::Journal *journal)
 {
     m_journal = journal;
     m_flow.setObserver(journal ? static_cast<logic::AttemptObserver *>(this) : nullptr);
+    if (pagesCreated()) {
+        for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+            partOne(variant)->setAbandonRecorded(journal != nullptr);
+            partTwo(variant)->setAbandonRecorded(journal != nullptr);
+        }
+    }
     if (!journal)
         return;
     m_start->showStudentFields();
@@ -123,6 +129,7 @@ void ExamWindows::createPages()
             m_flow.FinishPartTwo(variant, answers);
         });
         for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
+            page->setAbandonRecorded(m_journal != nullptr);
             connect(page, &ExamPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
             warmUp(page);

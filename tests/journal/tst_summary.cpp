@@ -133,6 +133,8 @@ void TestSummary::filesThatAreNotRecords()
     fixture::putBytes(dir.path(), QStringLiteral("newer.geojournal"), newer);
     fixture::putBytes(dir.path(), QStringLiteral("photo.jpg"), QByteArray("\xFF\xD8\xFF\xE0 garbage", 12));
     fixture::putBytes(dir.path(), QStringLiteral("empty.geojournal"), QByteArray());
+    const QByteArray whole = recordBytes(fixture::student(4, QStringLiteral("Обрезанная"), QStringLiteral("9А"), 1, kLesson));
+    fixture::putBytes(dir.path(), QStringLiteral("cut.geojournal"), whole.left(whole.size() / 2));
     fixture::putBytes(dir.path(), QStringLiteral(".x.geojournal.1-2.part"), QByteArray("{\"format\""));
     fixture::putBytes(dir.path(), QStringLiteral(".notes"), QByteArray("a dot file, not hidden on Windows"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("subfolder")));
@@ -153,10 +155,20 @@ void TestSummary::filesThatAreNotRecords()
     }
     // A dot file that is no delivery is listed where it is not hidden (Windows).
     unread.removeAll(QStringLiteral(".notes=%1").arg(int(ReadRecord::Verdict::Foreign)));
-    QCOMPARE(unread, QStringList({QStringLiteral("empty.geojournal=%1").arg(int(ReadRecord::Verdict::Foreign)),
+    QCOMPARE(unread, QStringList({QStringLiteral("cut.geojournal=%1").arg(int(ReadRecord::Verdict::Foreign)),
+                                  QStringLiteral("empty.geojournal=%1").arg(int(ReadRecord::Verdict::Foreign)),
                                   QStringLiteral("newer.geojournal=%1").arg(int(ReadRecord::Verdict::NewerFormat)),
                                   QStringLiteral("photo.jpg=%1").arg(int(ReadRecord::Verdict::Foreign))}));
 
+    const auto problemOf = [&](const QString &name) {
+        for (const FolderEntry &entry : contents.unread) {
+            if (entry.fileName == name)
+                return entry.problem;
+        }
+        return QString();
+    };
+    QCOMPARE(problemOf(QStringLiteral("cut.geojournal")), QStringLiteral("запись журнала повреждена (файл обрезан или испорчен)"));
+    QCOMPARE(problemOf(QStringLiteral("photo.jpg")), QStringLiteral("не запись журнала"));
     QVERIFY(!readJournalFolder(dir.filePath(QStringLiteral("missing"))).problem.isEmpty());
 }
 

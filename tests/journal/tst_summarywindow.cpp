@@ -134,6 +134,9 @@ private slots:
     void teacherDecisions();
     void lastAndBest();
     void reportPdf();
+    void chartLabelsDoNotRunTogether_data();
+    void chartLabelsDoNotRunTogether();
+    void fitsSmallScreens();
     void tenThousandRecordsOpen();
 
 private:
@@ -582,6 +585,65 @@ void TestSummaryWindow::reportPdf()
     QVERIFY2(text.contains(QStringLiteral("Лаптев Денис")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Орлова Вера")));
     QVERIFY(text.contains(QStringLiteral("Обозначения")));
+}
+
+void TestSummaryWindow::chartLabelsDoNotRunTogether_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pointSize"); // 9 at 100 %; the same chart in a larger font stands for 125 % and 150 %
+    for (int width : {420, 700, 1100}) {
+        for (int points : {9, 11, 14})
+            QTest::addRow("%d px, %d pt", width, points) << width << points;
+    }
+}
+
+// No two labels or values touch, whatever the chart's width and font; each part's first item is labelled.
+void TestSummaryWindow::chartLabelsDoNotRunTogether()
+{
+    QFETCH(int, width);
+    QFETCH(int, pointSize);
+    BarChart chart;
+    QFont font = chart.font();
+    font.setPointSize(pointSize);
+    chart.setFont(font);
+    QList<BarChart::Bar> bars;
+    for (int item = 0; item < kItemCount; ++item)
+        bars.append({item < kItemsPerPart ? QString::number(item + 1) : QStringLiteral("2.%1").arg(item - kItemsPerPart + 1),
+                     0.6, QStringLiteral("60%")});
+    chart.setBars(QStringLiteral("Доли"), bars, 1.0);
+    chart.resize(width, 220);
+    for (const QList<QRect> &rects : {chart.labelRects(), chart.valueRects()}) {
+        QCOMPARE(rects.size(), kItemCount);
+        QRect before;
+        for (const QRect &rect : rects) {
+            if (rect.isNull())
+                continue;
+            QVERIFY(rect.width() >= QFontMetrics(font).horizontalAdvance(QStringLiteral("1")));
+            if (!before.isNull())
+                QVERIFY2(rect.left() > before.right() + 1, qPrintable(QStringLiteral("%1 after %2").arg(rect.left()).arg(before.right())));
+            before = rect;
+        }
+    }
+    QVERIFY(!chart.labelRects()[0].isNull());
+    if (width >= 1100 && pointSize <= 9) {
+        for (const QRect &rect : chart.labelRects())
+            QVERIFY(!rect.isNull());
+    }
+}
+
+// At 1024 × 768 and 100 % the window fits with the taskbar; at 150 % the same screen is 683 × 512
+// of Qt's pixels, and every control still has room.
+void TestSummaryWindow::fitsSmallScreens()
+{
+    SummaryWindow window;
+    window.setCacheDirectory(m_cache);
+    window.openFolder(m_folder);
+    const QSize least = window.minimumSizeHint();
+    QVERIFY2(least.width() <= 683 - 16 && least.height() <= 512 - 40 - 40,
+             qPrintable(QStringLiteral("%1 × %2").arg(least.width()).arg(least.height())));
+    window.fitToScreen();
+    const QRect free = window.screen()->availableGeometry();
+    QVERIFY(free.contains(window.geometry()));
 }
 
 void TestSummaryWindow::tenThousandRecordsOpen()
