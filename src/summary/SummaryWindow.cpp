@@ -175,11 +175,12 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     chartsLayout->addWidget(m_tabs, 1);
     m_unreadCaption = new QLabel(charts);
     m_unreadCaption->setWordWrap(true);
-    m_unread = new QListWidget(charts);
+    // The files it could not take, on a page of their own: on a small screen a list under the
+    // charts would leave them no room.
+    m_unread = new QListWidget(m_tabs);
     m_unread->setObjectName(QStringLiteral("UnreadFiles"));
-    m_unread->setMaximumHeight(m_unread->fontMetrics().height() * 3 + 8);
+    m_tabs->addTab(m_unread, QStringLiteral("Не прочитано"));
     chartsLayout->addWidget(m_unreadCaption);
-    chartsLayout->addWidget(m_unread);
 
     auto *splitter = new QSplitter(Qt::Vertical, central);
     splitter->addWidget(m_table);
@@ -257,7 +258,7 @@ bool SummaryWindow::openFolder(const QString &folder)
         flagged += entry.flags.isEmpty() ? 0 : 1;
     m_unreadCaption->setText(QStringLiteral("Попыток: %1, из них с пометками проверки: %2. Не прочитано файлов: %3")
                                  .arg(contents.records.size()).arg(flagged).arg(contents.unread.size()));
-    m_unread->setVisible(!contents.unread.isEmpty());
+    m_tabs->setTabText(m_tabs->indexOf(m_unread), QStringLiteral("Не прочитано файлов: %1").arg(contents.unread.size()));
 
     // One entry a class by classKey, shown as the class is written most often (of equals, the
     // first in order): «9Б» three times and «9б» once make one «9Б».

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -635,6 +637,12 @@ void TestSummaryWindow::chartLabelsDoNotRunTogether()
 // of Qt's pixels, and every control still has room.
 void TestSummaryWindow::fitsSmallScreens()
 {
+    // Windows' own font, 9 points (Segoe UI), whatever the test platform's is.
+    const QFont before = QApplication::font();
+    QFont lab = before;
+    lab.setPointSize(9);
+    QApplication::setFont(lab);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
     SummaryWindow window;
     window.setCacheDirectory(m_cache);
     window.openFolder(m_folder);
