@@ -120,6 +120,8 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
         bold.setBold(true);
         return bold;
     }
+    if (role == Qt::ToolTipRole && index.column() == Check && (flagged || f.recounted))
+        return data(index, Qt::DisplayRole).toString().replace(QStringLiteral("; "), QStringLiteral("\n"));
     if (role == Qt::ToolTipRole && flagged)
         return entry.flags.join(QLatin1Char('\n'));
     if (role == Qt::TextAlignmentRole && index.column() >= Variant && index.column() <= Grade)
@@ -174,6 +176,17 @@ void AttemptFilter::setDates(const QDate &from, const QDate &to)
 
 void AttemptFilter::setScope(journal::Scope scope)
 {
+    m_scope = scope;
+    refresh();
+}
+
+void AttemptFilter::setFilters(const QString &className, int variant, const QDate &from, const QDate &to,
+                               journal::Scope scope)
+{
+    m_classKey = className.isEmpty() ? QString() : journal::classKey(className);
+    m_variant = variant;
+    m_from = from;
+    m_to = to;
     m_scope = scope;
     refresh();
 }

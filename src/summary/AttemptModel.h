@@ -58,6 +58,8 @@ public:
     void setVariant(int variant);                // 0: every variant
     void setDates(const QDate &from, const QDate &to);
     void setScope(journal::Scope scope);
+    // All of them at once, the rows worked out once.
+    void setFilters(const QString &className, int variant, const QDate &from, const QDate &to, journal::Scope scope);
     journal::Scope scope() const { return m_scope; }
     // After the rows or their figures changed.
     void refresh();

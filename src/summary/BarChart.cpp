@@ -66,6 +66,20 @@ QList<QRect> BarChart::labelRects() const
     return rects;
 }
 
+QStringList BarChart::valueTexts() const
+{
+    QStringList texts;
+    const double slot = m_bars.isEmpty() ? 0 : double(plotRect().width()) / m_bars.size();
+    const int gap = fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+    for (const Bar &bar : m_bars) {
+        QString text = bar.valueText;
+        if (fontMetrics().horizontalAdvance(text) + gap > slot && text.endsWith(QLatin1Char('%')))
+            text.chop(1);
+        texts << text;
+    }
+    return texts;
+}
+
 QList<QRect> BarChart::valueRects() const
 {
     QList<QRect> rects;
@@ -73,9 +87,10 @@ QList<QRect> BarChart::valueRects() const
     const double slot = m_bars.isEmpty() ? 0 : double(plot.width()) / m_bars.size();
     const int line = fontMetrics().height();
     const int gap = fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+    const QStringList texts = valueTexts();
     for (int i = 0; i < m_bars.size(); ++i) {
         const Bar &bar = m_bars[i];
-        const int width = fontMetrics().horizontalAdvance(bar.valueText);
+        const int width = fontMetrics().horizontalAdvance(texts[i]);
         // A value wider than its slot would run into its neighbours': left out (the accessible
         // description still says it).
         if (width + gap > slot) {
@@ -110,6 +125,7 @@ void BarChart::paintEvent(QPaintEvent *)
     const double slot = double(plot.width()) / m_bars.size();
     const QList<QRect> labels = labelRects();
     const QList<QRect> values = valueRects();
+    const QStringList texts = valueTexts();
     for (int i = 0; i < m_bars.size(); ++i) {
         const Bar &bar = m_bars[i];
         const double fraction = std::clamp(bar.value / m_maximum, 0.0, 1.0);
@@ -122,6 +138,6 @@ void BarChart::paintEvent(QPaintEvent *)
         if (!labels[i].isNull())
             painter.drawText(labels[i], Qt::AlignCenter, bar.label);
         if (!values[i].isNull())
-            painter.drawText(values[i], Qt::AlignCenter, bar.valueText);
+            painter.drawText(values[i], Qt::AlignCenter, texts[i]);
     }
 }

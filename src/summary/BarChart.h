@@ -30,6 +30,8 @@ public:
     // chart's font at its scale. Empty rectangles for those left out.
     QList<QRect> labelRects() const;
     QList<QRect> valueRects() const;
+    // The values as drawn in valueRects: a share's «%» is left out where the whole does not fit.
+    QStringList valueTexts() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -37,7 +37,7 @@ ItemAnalysisView::ItemAnalysisView(journal::TeacherDecisions &decisions, std::fu
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("ItemTree"));
     m_tree->setAccessibleName(QStringLiteral("Разбор ответов по заданиям"));
-    m_tree->setHeaderLabels({QStringLiteral("Задание, ответ"), QStringLiteral("Учеников"), QStringLiteral("Верно"),
+    m_tree->setHeaderLabels({QStringLiteral("Задание, ответ"), QStringLiteral("Работ"), QStringLiteral("Верно"),
                              QStringLiteral("Индекс различения")});
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_tree->header()->setStretchLastSection(false);

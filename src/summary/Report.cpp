@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -45,8 +46,10 @@ QString itemText(int variant, int item)
     if (variant < 1 || variant > content::kVariantCount)
         return {};
     const content::VariantContent &v = content::ItemBank::variant(variant);
-    if (item < kItemsPerPart)
-        return shortened(fromView(v.questions[std::size_t(item)].caption));
+    if (item < kItemsPerPart) {
+        static const QRegularExpression number(QStringLiteral("^\\s*\\d+\\.\\s*"));
+        return shortened(fromView(v.questions[std::size_t(item)].caption).remove(number));
+    }
     const std::size_t part = std::size_t(item - kItemsPerPart);
     if (part < content::kCapitalRowCount)
         return QStringLiteral("Столица: ") + fromView(v.capitalMatches[part].country);
@@ -55,7 +58,9 @@ QString itemText(int variant, int item)
         QString prompt;
         for (std::size_t line = 0; line < written.prompt.count; ++line)
             prompt += fromView(written.prompt.lines[line]) + QLatin1Char(' ');
-        return shortened(prompt);
+        // Without the paper's own number («2.1. »): the summary numbers the answers in its own way.
+        static const QRegularExpression number(QStringLiteral("^\\s*\\d+\\.\\d+\\.\\s*"));
+        return shortened(prompt.remove(number));
     }
     return QStringLiteral("Карта, метка ") + fromView(written.marker);
 }

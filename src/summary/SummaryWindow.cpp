@@ -296,20 +296,18 @@ bool SummaryWindow::openFolder(const QString &folder)
         m_to->setDate(last.isValid() ? last : QDate::currentDate());
     }
     m_model->setRecords(std::move(contents.records), &m_decisions);
-    m_table->resizeColumnsToContents();
     applyFilters();
+    m_table->resizeColumnsToContents();
+    // The notes of the check in a column that leaves the names their room (in full in its tooltip).
+    const int notes = m_table->fontMetrics().horizontalAdvance(QStringLiteral("изменена вручную; …")) + 12;
+    m_table->setColumnWidth(AttemptModel::Check, std::min(m_table->columnWidth(AttemptModel::Check), notes));
     return contents.problem.isEmpty();
 }
 
 void SummaryWindow::applyFilters()
 {
-    {
-        const QSignalBlocker block(m_filter);
-        m_filter->setClassName(m_class->currentData().toString());
-        m_filter->setVariant(m_variant->currentData().toInt());
-        m_filter->setDates(m_from->date(), m_to->date());
-    }
-    m_filter->setScope(journal::Scope(m_scope->currentData().toInt()));
+    m_filter->setFilters(m_class->currentData().toString(), m_variant->currentData().toInt(), m_from->date(),
+                         m_to->date(), journal::Scope(m_scope->currentData().toInt()));
     updateCharts();
 }
 
@@ -487,7 +485,7 @@ QString SummaryWindow::reportHtml() const
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
-    html += QStringLiteral("<p><img src='itemchart.png' width='640'></p>");
+    html += QStringLiteral("<p><img src='itemchart.png' width='860'></p>");
     html += QStringLiteral("<p><small>Обозначения: «прервана» — работа не завершена, её часть 2 не сдана, итога и оценки нет; "
                            "<span style='background-color:#fff0b4'>жёлтым</span> — у ученика несколько попыток; "
                            "<span style='background-color:#ffd2d2'>красным</span> — запись с пометкой проверки (изменена "

@@ -193,6 +193,7 @@ void TestSummaryWindow::tableOfTheFolder()
     QVERIFY(window.openFolder(m_folder));
     const QList<QStringList> table = window.shownTable();
     QCOMPARE(table.size(), 1 + kRows); // the .part file is no attempt
+    QCOMPARE(window.table()->verticalHeader()->count(), kRows); // and the view shows them
     QCOMPARE(table.first().value(AttemptModel::Name), QStringLiteral("Фамилия, имя"));
     const auto number = [](const std::optional<int> &value) { return value ? QString::number(*value) : QStringLiteral("—"); };
     // In the order of their dates, as the window opens.
@@ -379,7 +380,7 @@ void TestSummaryWindow::attemptWindow()
         QCOMPARE(items->rowCount(), kItemCount);
         const auto cell = [&](int row, int column) { return items->item(row, column)->text(); };
         QCOMPARE(cell(0, 0), QStringLiteral("1"));
-        QVERIFY(cell(0, 1).startsWith(QStringLiteral("1. ")));
+        QVERIFY(!cell(0, 1).isEmpty() && !cell(0, 1).at(0).isDigit()); // the number is in its own column
         QVERIFY2(cell(0, 2).startsWith(QStringLiteral("1) ")), qPrintable(cell(0, 2))); // the fixture chose i % 4 + 1
         QVERIFY(cell(2, 2).startsWith(QStringLiteral("3) ")));
         for (int item = 0; item < kItemCount; ++item) {
