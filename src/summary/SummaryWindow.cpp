@@ -26,7 +26,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QSaveFile>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -38,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using journal::Counted;
 using journal::FolderEntry;
@@ -190,9 +195,14 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ReadProgress"));
+    m_progress->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
+    m_progress->hide();
+    statusBar()->addPermanentWidget(m_progress);
 
     connect(open, &QPushButton::clicked, this, &SummaryWindow::chooseFolder);
-    connect(reload, &QPushButton::clicked, this, [this] { openFolder(m_folder); });
+    connect(reload, &QPushButton::clicked, this, [this] { openFolderInBackground(m_folder); });
     connect(csv, &QPushButton::clicked, this, &SummaryWindow::chooseCsv);
     connect(printButton, &QPushButton::clicked, this, &SummaryWindow::print);
     connect(pdf, &QPushButton::clicked, this, &SummaryWindow::choosePdf);
@@ -214,6 +224,13 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     updateCharts();
 }
 
+// A reading under way is waited for: its thread writes into what it was given.
+SummaryWindow::~SummaryWindow()
+{
+    if (m_reader)
+        m_reader->wait();
+}
+
 void SummaryWindow::fitToScreen()
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -228,16 +245,63 @@ void SummaryWindow::fitToScreen()
 
 bool SummaryWindow::openFolder(const QString &folder)
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || m_loading)
         return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    journal::FolderContents contents = journal::readJournalFolder(folder, cacheFileOf(folder));
+    QApplication::restoreOverrideCursor();
+    return showContents(folder, std::move(contents));
+}
+
+QString SummaryWindow::cacheFileOf(const QString &folder) const
+{
+    const QString cache = journal::folderCacheFile(folder);
+    return m_cacheDirectory.isEmpty() ? cache : m_cacheDirectory + QLatin1Char('/') + QFileInfo(cache).fileName();
+}
+
+void SummaryWindow::openFolderInBackground(const QString &folder)
+{
+    if (folder.isEmpty() || m_loading)
+        return;
+    m_loading = true;
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload")))
+        b->setEnabled(false);
+    auto progress = std::make_shared<journal::ReadProgress>();
+    auto contents = std::make_shared<journal::FolderContents>();
+    const QString cache = cacheFileOf(folder);
+    QThread *reader = QThread::create([folder, cache, progress, contents] {
+        *contents = journal::readJournalFolder(folder, cache, progress.get());
+    });
+    auto *ticks = new QTimer(this);
+    ticks->setInterval(100);
+    connect(ticks, &QTimer::timeout, this, [this, progress] {
+        m_progress->setMaximum(std::max(1, progress->files.load()));
+        m_progress->setValue(progress->done.load());
+    });
+    m_progress->setValue(0);
+    m_progress->show();
+    statusBar()->showMessage(QStringLiteral("Чтение папки журнала…"));
+    m_reader = reader;
+    connect(reader, &QThread::finished, this, [this, folder, contents, reader, ticks] {
+        ticks->deleteLater();
+        reader->deleteLater();
+        m_reader = nullptr;
+        m_progress->hide();
+        statusBar()->clearMessage();
+        m_loading = false;
+        for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload")))
+            b->setEnabled(true);
+        const bool readable = showContents(folder, std::move(*contents));
+        emit folderOpened(readable);
+    });
+    ticks->start();
+    reader->start();
+}
+
+bool SummaryWindow::showContents(const QString &folder, journal::FolderContents contents)
+{
     // «Обновить» keeps the class chosen.
     const QString chosenClass = m_folder == folder ? journal::classKey(m_class->currentData().toString()) : QString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString cache = journal::folderCacheFile(folder);
-    if (!m_cacheDirectory.isEmpty())
-        cache = m_cacheDirectory + QLatin1Char('/') + QFileInfo(cache).fileName();
-    journal::FolderContents contents = journal::readJournalFolder(folder, cache);
-    QApplication::restoreOverrideCursor();
     m_folder = folder;
     m_decisionsPath = journal::decisionsFile(folder);
     QString decisionsProblem;
@@ -537,7 +601,7 @@ void SummaryWindow::chooseFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Папка журнала"), m_folder);
     if (!folder.isEmpty())
-        openFolder(folder);
+        openFolderInBackground(folder);
 }
 
 void SummaryWindow::chooseCsv()

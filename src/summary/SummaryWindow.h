@@ -14,6 +14,8 @@ class QDateEdit;
 class QLabel;
 class QListWidget;
 class QPrinter;
+class QProgressBar;
+class QThread;
 class QTableView;
 class QTabWidget;
 
@@ -28,6 +30,7 @@ class SummaryWindow : public QMainWindow {
 
 public:
     explicit SummaryWindow(QWidget *parent = nullptr);
+    ~SummaryWindow() override;
 
     // The window's size: 1100 × 760 where the screen has room for it, else
     // the screen's free area (without the taskbar), on the screen.
@@ -35,6 +38,11 @@ public:
 
     // Reads the folder afresh; false when it cannot be read at all.
     bool openFolder(const QString &folder);
+    // The same, read on a thread of its own while the window stays in use,
+    // with its progress in the status line; folderOpened when it is shown.
+    // Nothing when a reading is under way.
+    void openFolderInBackground(const QString &folder);
+    bool isLoading() const { return m_loading; }
     QString folder() const { return m_folder; }
     // The folder of the summary's cache instead of the one in this user's profile.
     void setCacheDirectory(const QString &directory) { m_cacheDirectory = directory; }
@@ -67,7 +75,13 @@ public:
     // After a decision: kept in the teacher's file, every figure counted again.
     void decisionsChanged();
 
+signals:
+    void folderOpened(bool readable);
+
 private:
+    // Shows what was read of folder.
+    bool showContents(const QString &folder, journal::FolderContents contents);
+    QString cacheFileOf(const QString &folder) const;
     void chooseFolder();
     void chooseCsv();
     void choosePdf();
@@ -98,4 +112,7 @@ private:
     ItemAnalysisView *m_analysis = nullptr;
     QListWidget *m_unread = nullptr;
     QLabel *m_unreadCaption = nullptr;
+    QProgressBar *m_progress = nullptr;
+    bool m_loading = false;
+    QThread *m_reader = nullptr; // while reading
 };

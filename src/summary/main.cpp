@@ -17,6 +17,6 @@ int main(int argc, char *argv[])
     window.fitToScreen();
     window.show();
     if (!folder.isEmpty())
-        window.openFolder(folder);
+        window.openFolderInBackground(folder);
     return application.exec();
 }

@@ -581,6 +581,14 @@ void TestSummary::tenThousandRecords()
     const FolderContents contents = readJournalFolder(dir.path(), cache);
     const qint64 ms = clock.elapsed();
     qInfo("10000 records read in %lld ms from the folder, %lld ms with the cache", firstMs, ms);
+    // The cache holds what was parsed, not the files: smaller than the folder's records.
+    qint64 folderBytes = 0;
+    for (const QFileInfo &file : QDir(dir.path()).entryInfoList(QDir::Files))
+        folderBytes += file.size();
+    const qint64 cacheBytes = QFileInfo(cache).size();
+    qInfo("the cache is %.2f of the records' bytes (%lld of %lld)", double(cacheBytes) / double(folderBytes), cacheBytes,
+          folderBytes);
+    QVERIFY(cacheBytes > 0 && cacheBytes < folderBytes);
     QCOMPARE(firstCount, 10000);
     QCOMPARE(contents.records.size(), 10000);
     QVERIFY(contents.unread.isEmpty());

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -660,13 +662,25 @@ void TestSummaryWindow::tenThousandRecordsOpen()
     QTemporaryDir dir;
     fixture::putManyStudents(dir.path(), 10000, kMonday);
     SummaryWindow window;
-    window.setCacheDirectory(m_cache);
+    window.setCacheDirectory(dir.filePath(QStringLiteral("cache")));
     window.show();
+    // Read on a thread of its own: the call returns at once, the window still in use, and the
+    // rows come when the event loop delivers them.
+    QSignalSpy opened(&window, &SummaryWindow::folderOpened);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(window.openFolder(dir.path()));
+    window.openFolderInBackground(dir.path());
+    QVERIFY(window.isLoading());
+    QCOMPARE(window.table()->model()->rowCount(), 0);
+    QVERIFY(!find<QPushButton>(window, "Reload")->isEnabled());
+    QVERIFY(find<QProgressBar>(window, "ReadProgress")->isVisible());
+    QVERIFY(opened.wait(60000));
     QCoreApplication::processEvents();
     const qint64 firstMs = clock.restart();
+    QCOMPARE(opened.first().first().toBool(), true);
+    QVERIFY(!window.isLoading());
+    QVERIFY(find<QPushButton>(window, "Reload")->isEnabled());
+    QCOMPARE(window.table()->model()->rowCount(), 10000);
     QVERIFY(window.openFolder(dir.path()));
     QCoreApplication::processEvents();
     const qint64 ms = clock.elapsed();
