@@ -192,6 +192,7 @@ void TestSummaryWindow::tableOfTheFolder()
 {
     SummaryWindow window;
     window.setCacheDirectory(m_cache);
+    window.show(); // as the teacher has it: the view learns of the rows as they come
     QVERIFY(window.openFolder(m_folder));
     const QList<QStringList> table = window.shownTable();
     QCOMPARE(table.size(), 1 + kRows); // the .part file is no attempt
@@ -252,7 +253,9 @@ void TestSummaryWindow::sortingAndFilters()
     for (int row = 1; row < table.size(); ++row)
         QCOMPARE(classKey(column(table, row, AttemptModel::Class)), classKey(QStringLiteral("9Б")));
     // «Обновить» keeps the class.
+    QSignalSpy reloaded(&window, &SummaryWindow::folderOpened);
     find<QPushButton>(window, "Reload")->click();
+    QVERIFY(reloaded.wait(60000));
     QCOMPARE(classes->currentText(), QStringLiteral("9Б"));
     QCOMPARE(window.shownTable().size(), 1 + 4);
 
