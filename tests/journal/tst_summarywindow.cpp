@@ -101,6 +101,18 @@ void onAttemptWindow(const std::function<void(AttemptWindow &)> &check)
     });
 }
 
+// Poppler's tools read the PDFs back. On Linux they are part of the suite (build.sh installs
+// poppler-utils); the Windows build under Wine has no Windows build of them, and checks less.
+#ifdef Q_OS_WIN
+#define REQUIRE_POPPLER() return
+#else
+#define REQUIRE_POPPLER()                                                                              \
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()                    \
+                 && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()             \
+                 && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),              \
+             "pdftoppm, pdftotext and pdfinfo (poppler-utils) are needed: bash build.sh test installs them")
+#endif
+
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -138,6 +150,7 @@ private slots:
     void teacherDecisions();
     void lastAndBest();
     void reportPdf();
+    void chartCaptions();
     void chartLabelsDoNotRunTogether_data();
     void chartLabelsDoNotRunTogether();
     void fitsSmallScreens();
@@ -404,8 +417,7 @@ void TestSummaryWindow::attemptWindow()
     });
     QTest::keyClick(window.table(), Qt::Key_Return);
     QVERIFY(checked);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        QSKIP("pdfinfo (poppler-utils) is not installed");
+    REQUIRE_POPPLER();
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -560,9 +572,6 @@ void TestSummaryWindow::lastAndBest()
 // The report as a head teacher gets it, rendered and read back.
 void TestSummaryWindow::reportPdf()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftoppm and pdftotext (poppler-utils) are not installed");
     SummaryWindow window;
     window.setCacheDirectory(m_cache);
     window.openFolder(m_folder);
@@ -571,6 +580,9 @@ void TestSummaryWindow::reportPdf()
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("отчёт.pdf"));
     QVERIFY(window.savePdf(pdf));
+    QFile printed(pdf);
+    QVERIFY(printed.open(QIODevice::ReadOnly) && printed.read(5) == "%PDF-");
+    REQUIRE_POPPLER();
     const QString png = out.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf, png});
     QVERIFY(!QDir(out.path()).entryList({QStringLiteral("page*.png")}).isEmpty());
@@ -593,6 +605,16 @@ void TestSummaryWindow::reportPdf()
     QVERIFY2(text.contains(QStringLiteral("Лаптев Денис")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Орлова Вера")));
     QVERIFY(text.contains(QStringLiteral("Обозначения")));
+}
+
+void TestSummaryWindow::chartCaptions()
+{
+    SummaryWindow window;
+    QStringList captions;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        captions << label->text();
+    QVERIFY(captions.contains(QStringLiteral("Диаграммы для:")));
+    QVERIFY(captions.contains(QStringLiteral("С&читать:")));
 }
 
 void TestSummaryWindow::chartLabelsDoNotRunTogether_data()
