@@ -60,6 +60,9 @@ offscreen=$(date +%s)
 on_windows_platform() {
     GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600 -LE random \
         "$@" || status=1
+    # «Журнал класса» too: its size on the screen, its charts' labels, the attempt window.
+    GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/journal" --output-on-failure --timeout 600 \
+        -R '^tst_summarywindow$' || status=1
     ctest --test-dir "$build/tests/winexe" --output-on-failure --timeout 600 -L native || status=1
 }
 windows_version default
