@@ -6,7 +6,10 @@
 #include "JournalFixture.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
+#include <QProcess>
 
 #include <cmath>
 #include <QFileInfo>
@@ -497,8 +500,30 @@ void TestSummary::csvHasNoFormula()
 {
     QFETCH(QString, name);
     QFETCH(QString, cell);
-    const QList<QStringList> rows = parseCsv(csvBytes({{QStringLiteral("9А"), name, QStringLiteral("36")}}));
-    QCOMPARE(rows, QList<QStringList>({{QStringLiteral("9А"), cell, QStringLiteral("36")}}));
+    const QByteArray bytes = csvBytes({{QStringLiteral("9А"), name, QStringLiteral("36")}});
+    const QList<QStringList> expected = {{QStringLiteral("9А"), cell, QStringLiteral("36")}};
+    QCOMPARE(parseCsv(bytes), expected);
+#ifndef Q_OS_WIN
+    // Python's csv module reads it the same (the Windows build under Wine has no Python).
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, io, json, sys; print(json.dumps(list(csv.reader(io.TextIOWrapper("
+                                 "sys.stdin.buffer, encoding='utf-8-sig', newline=''), delimiter=';'))))")});
+    QVERIFY(python.waitForStarted());
+    python.write(bytes);
+    python.closeWriteChannel();
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(python.exitCode(), 0);
+    QList<QStringList> read;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue &field : row.toArray())
+            fields << field.toString();
+        read << fields;
+    }
+    QCOMPARE(read, expected);
+#endif
 }
 
 // A file far larger than a record: listed, never read, never cached.
