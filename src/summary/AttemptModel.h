@@ -18,7 +18,9 @@ class AttemptModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Date, Class, Name, Variant, PartOne, PartTwo, Total, Grade, Ending, Attempts, Check, ColumnCount };
+    // Leaving: how often and how long in all the student left the test, where recorded.
+    enum Column { Date, Class, Name, Variant, PartOne, PartTwo, Total, Grade, Ending, Attempts, Check, Leaving,
+                  ColumnCount };
     static constexpr int SortRole = Qt::UserRole;
 
     explicit AttemptModel(QObject *parent = nullptr);
@@ -33,6 +35,8 @@ public:
     const QList<journal::Figures> &allFigures() const { return m_figures; }
     // Whether the charts and figures count the attempt: not flagged, or included by the teacher.
     bool counted(int row) const;
+    // Some record keeps the times its student left the test: the Leaving column means something.
+    bool hasLeaving() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -31,7 +31,7 @@ struct FileEntry {
 };
 
 constexpr quint32 kCacheMagic = 0x47454f4a; // "GEOJ"
-constexpr quint32 kCacheVersion = 2;
+constexpr quint32 kCacheVersion = 3;
 
 // The parsed record, field by field: what the cache holds.
 QDataStream &operator<<(QDataStream &out, const JournalRecord &r)
@@ -44,8 +44,12 @@ QDataStream &operator<<(QDataStream &out, const JournalRecord &r)
     out << qint32(r.partTwo.size());
     for (const JournalRecord::Text &text : r.partTwo)
         out << text.text << text.right;
-    for (const std::optional<int> *value : {&r.partOnePoints, &r.partTwoPoints, &r.total, &r.grade})
+    for (const std::optional<int> *value : {&r.partOnePoints, &r.partTwoPoints, &r.total, &r.grade, &r.timeLimitMinutes})
         out << qint32(value->value_or(-1000)) << value->has_value();
+    out << qint64(r.elapsedMs.value_or(-1)) << r.elapsedMs.has_value() << r.timeRanOut << r.absences.has_value();
+    out << qint32(r.absences ? r.absences->size() : 0);
+    for (const JournalRecord::Absence &absence : r.absences.value_or(QList<JournalRecord::Absence>{}))
+        out << absence.left << qint64(absence.durationMs);
     return out;
 }
 
@@ -72,11 +76,27 @@ QDataStream &operator>>(QDataStream &in, JournalRecord &r)
         in >> text.text >> text.right;
         r.partTwo.append(text);
     }
-    for (std::optional<int> *value : {&r.partOnePoints, &r.partTwoPoints, &r.total, &r.grade}) {
+    for (std::optional<int> *value : {&r.partOnePoints, &r.partTwoPoints, &r.total, &r.grade, &r.timeLimitMinutes}) {
         qint32 number = 0;
         bool has = false;
         in >> number >> has;
         *value = has ? std::optional<int>(number) : std::nullopt;
+    }
+    qint64 elapsed = 0;
+    bool hasElapsed = false, hasAbsences = false;
+    in >> elapsed >> hasElapsed >> r.timeRanOut >> hasAbsences >> count;
+    r.elapsedMs = hasElapsed ? std::optional<qint64>(elapsed) : std::nullopt;
+    r.absences.reset();
+    if (hasAbsences) {
+        QList<JournalRecord::Absence> absences;
+        for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            JournalRecord::Absence absence;
+            qint64 duration = 0;
+            in >> absence.left >> duration;
+            absence.durationMs = duration;
+            absences.append(absence);
+        }
+        r.absences = absences;
     }
     return in;
 }

@@ -137,6 +137,8 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     m_table->sortByColumn(AttemptModel::Date, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrows go from cell to cell; Tab goes on to the charts and the buttons.
+    m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setSectionResizeMode(AttemptModel::Name, QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->verticalHeader()->hide();
@@ -360,6 +362,7 @@ bool SummaryWindow::showContents(const QString &folder, journal::FolderContents 
         m_to->setDate(last.isValid() ? last : QDate::currentDate());
     }
     m_model->setRecords(std::move(contents.records), &m_decisions);
+    m_table->setColumnHidden(AttemptModel::Leaving, !m_model->hasLeaving());
     applyFilters();
     m_table->resizeColumnsToContents();
     // The notes of the check in a column that leaves the names their room (in full in its tooltip).
@@ -457,8 +460,10 @@ QList<QStringList> SummaryWindow::shownTable(bool withItems) const
 {
     QList<QStringList> rows;
     QStringList heading;
-    for (int column = 0; column < AttemptModel::ColumnCount; ++column)
-        heading << m_filter->headerData(column, Qt::Horizontal).toString();
+    for (int column = 0; column < AttemptModel::ColumnCount; ++column) {
+        if (!m_table->isColumnHidden(column))
+            heading << m_filter->headerData(column, Qt::Horizontal).toString();
+    }
     if (withItems) {
         for (int item = 0; item < journal::kItemCount; ++item)
             heading << QStringLiteral("№") + report::itemLabel(item);
@@ -466,8 +471,10 @@ QList<QStringList> SummaryWindow::shownTable(bool withItems) const
     rows << heading;
     for (int row = 0; row < m_filter->rowCount(); ++row) {
         QStringList fields;
-        for (int column = 0; column < AttemptModel::ColumnCount; ++column)
-            fields << m_filter->index(row, column).data().toString();
+        for (int column = 0; column < AttemptModel::ColumnCount; ++column) {
+            if (!m_table->isColumnHidden(column))
+                fields << m_filter->index(row, column).data().toString();
+        }
         if (withItems) {
             const journal::Figures &figures = m_model->figures(m_filter->mapToSource(m_filter->index(row, 0)).row());
             for (const journal::Figures::Mark mark : figures.marks)
