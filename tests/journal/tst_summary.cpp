@@ -586,6 +586,25 @@ void TestSummary::cacheFollowsTheFolder()
     fixture::put(dir.path(), fixture::student(3, QStringLiteral("Третий"), QStringLiteral("9Б"), 2, kLesson));
     QVERIFY(QFile::remove(QDir(dir.path()).filePath(recordFileName(second))));
     QCOMPARE(names(readJournalFolder(dir.path(), cache)), QStringList({"Первая*", "Третий"}));
+    // Every field of a record comes back from the cache as it was read from its file.
+    JournalRecord conditions = fixture::student(4, QStringLiteral("Четвёртый"), QStringLiteral("9Б"), 3, kLesson);
+    conditions.timeLimitMinutes = 40;
+    conditions.elapsedMs = 2400000;
+    conditions.timeRanOut = true;
+    conditions.absences = QList<JournalRecord::Absence>{{kLesson.addSecs(300), 4500}};
+    fixture::put(dir.path(), conditions);
+    const auto bytesOf = [](const FolderContents &contents) {
+        QByteArrayList all;
+        for (const FolderEntry &entry : contents.records)
+            all << recordBytes(entry.record);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const QByteArrayList fresh = bytesOf(readJournalFolder(dir.path()));
+    QVERIFY(fresh.contains(recordBytes(conditions)));
+    QCOMPARE(bytesOf(readJournalFolder(dir.path(), cache)), fresh); // written
+    QCOMPARE(bytesOf(readJournalFolder(dir.path(), cache)), fresh); // read back
+    QVERIFY(QFile::remove(QDir(dir.path()).filePath(recordFileName(conditions))));
     // A cache of another folder, or a broken one, is not used.
     QCOMPARE(readJournalFolder(QDir(dir.path()).filePath(QStringLiteral("..")) + QStringLiteral("/") +
                                    QFileInfo(dir.path()).fileName(), cache).records.size(), 2);
