@@ -1,5 +1,8 @@
 #include "SummaryWindow.h"
 
+#include "JournalKeyDialog.h"
+#include "SealedRecord.h"
+
 #include "AttemptModel.h"
 #include "AttemptWindow.h"
 #include "BarChart.h"
@@ -82,12 +85,17 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     QPushButton *csv = button(QStringLiteral("Экспорт в CSV…"), QStringLiteral("ExportCsv"), central);
     QPushButton *printButton = button(QStringLiteral("Печать…"), QStringLiteral("Print"), central);
     QPushButton *pdf = button(QStringLiteral("Сохранить PDF…"), QStringLiteral("SavePdf"), central);
+    QPushButton *key = button(QStringLiteral("Ключ журнала…"), QStringLiteral("JournalKey"), central);
     // The folder on a line of its own: a long share path would otherwise push the buttons off
     // a small screen.
     layout->addWidget(m_folderLabel);
-    for (QPushButton *b : {open, reload, csv, printButton, pdf})
+    for (QPushButton *b : {open, reload, csv, printButton, pdf, key})
         top->addWidget(b);
     top->addStretch(1);
+    connect(key, &QPushButton::clicked, this, [this] {
+        JournalKeyDialog(journal::teacherKeyPath(), this).exec();
+        openFolderInBackground(m_folder); // records sealed to a new key read now
+    });
     layout->addLayout(top);
 
     auto *filters = new QHBoxLayout;
