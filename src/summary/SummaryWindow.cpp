@@ -86,10 +86,13 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     QPushButton *printButton = button(QStringLiteral("Печать…"), QStringLiteral("Print"), central);
     QPushButton *pdf = button(QStringLiteral("Сохранить PDF…"), QStringLiteral("SavePdf"), central);
     QPushButton *key = button(QStringLiteral("Ключ журнала…"), QStringLiteral("JournalKey"), central);
-    // The folder on a line of its own: a long share path would otherwise push the buttons off
-    // a small screen.
-    layout->addWidget(m_folderLabel);
-    for (QPushButton *b : {open, reload, csv, printButton, pdf, key})
+    // The folder on a line of its own, with the key: a long share path would otherwise push the
+    // buttons off a small screen.
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_folderLabel, 1);
+    folderRow->addWidget(key);
+    layout->addLayout(folderRow);
+    for (QPushButton *b : {open, reload, csv, printButton, pdf})
         top->addWidget(b);
     top->addStretch(1);
     connect(key, &QPushButton::clicked, this, [this] {
