@@ -23,10 +23,10 @@ packages=(cmake ninja-build fonts-liberation2 fonts-dejavu-core)
 linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations-l10n libsodium-dev)
 # The suite's tools: valgrind, the X server and the accessibility bus for the
 # screen-reader tests, Orca with silent speech, and strace for the class
-# journal's process tests.
+# journal's process tests, poppler's tools for the summary's PDF.
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
     qt6ct xdotool x11-xkb-utils x11-utils shellcheck
-    orca speech-dispatcher espeak-ng openbox strace faketime)
+    orca speech-dispatcher espeak-ng openbox strace faketime poppler-utils)
 # What some modes add: Qt 5.15; Debian's packaging tools; for the Windows build Qt's own source
 # through apt (dpkg-dev unpacks it), the tools that build libsodium, the cross compiler, Qt's
 # Russian texts that the program builds in, the packers, and Wine (32-bit) with an X server and X

@@ -9,6 +9,10 @@
 #include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
+#include "AnswerSheet.h"
+#include "AttemptWindow.h"
+#include "ItemBank.h"
+#include "Scoring.h"
 #include "SummaryWindow.h"
 #include "Unit1.h"
 
@@ -19,7 +23,11 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -39,7 +47,9 @@ void press(QWidget *window)
     window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
 }
 
-// A class of 24 with a fixed seed: some items most get wrong, two retakes.
+// A class of 24 with a fixed seed: some items most get wrong, two retakes, one
+// attempt left in part two. The answers are chosen and typed, then marked by
+// the program's own marking.
 void writeClass(const QString &folder)
 {
     QRandomGenerator random(20261221);
@@ -48,6 +58,8 @@ void writeClass(const QString &folder)
         "Жуков Павел", "Зайцева Мария", "Иванов Иван", "Козлова Дарья", "Лебедев Егор", "Морозова Ольга",
         "Новиков Илья", "Орлова Софья", "Павлов Максим", "Романова Ева", "Сидоров Пётр", "Тихонова Алина",
         "Уткин Семён", "Фёдорова Юлия", "Харитонов Лев", "Цветкова Нина", "Чернов Роман", "Шестакова Ксения"};
+    // Wrong answers a class types, item by item of the written part (the same for every variant).
+    const QStringList wrong = {"Англия", "Территория", "не знаю", "Анклав", "Швеция", "Дания", "Норвегия"};
     const QDateTime lesson(QDate(2026, 12, 21), QTime(9, 0), Qt::OffsetFromUTC, 3 * 3600);
     int n = 0;
     for (const QString &name : names + QStringList{"Иванов Иван", "Уткин Семён"}) {
@@ -60,23 +72,46 @@ void writeClass(const QString &folder)
         r.name = name;
         r.className = n % 2 ? QStringLiteral("9Б") : QStringLiteral("9А");
         r.variant = n % 3 + 1;
+        const bool abandoned = name == QStringLiteral("Козлова Дарья");
+        r.ending = abandoned ? journal::JournalRecord::Ending::Abandoned : journal::JournalRecord::Ending::Finished;
+        const content::VariantContent &variant = content::ItemBank::variant(r.variant);
+        const int strength = 60 + int(random.bounded(35));
         int one = 0, two = 0;
         for (int i = 0; i < 15; ++i) {
-            const bool right = random.bounded(100) < (i == 6 || i == 11 ? 30 : 85);
-            r.partOne.append({int(random.bounded(4)) + 1, right});
-            one += right;
-        }
-        for (int i = 0; i < 15; ++i) {
-            const bool right = random.bounded(100) < (i == 8 ? 25 : 80);
-            r.partTwo.append({QStringLiteral("…"), right});
-            two += right ? (i < 4 ? 1 : 2) : 0;
+            const bool knows = int(random.bounded(100)) < (i == 6 || i == 11 ? 30 : strength);
+            const int position = knows ? variant.questions[std::size_t(i)].keyIndex : int(random.bounded(4));
+            const bool right = position == variant.questions[std::size_t(i)].keyIndex;
+            r.partOne.append({position + 1, right});
+            one += right ? 1 : 0;
         }
         r.partOnePoints = one;
-        r.partTwoPoints = two;
-        r.total = one + two;
-        r.grade = one + two >= 39 ? 5 : one + two >= 34 ? 4 : one + two >= 29 ? 3 : 2;
+        const answersheet::Variant &sheet = answersheet::variant(r.variant);
+        const auto written = content::writtenItems(variant);
+        for (int i = 0; i < 15 && !abandoned; ++i) {
+            const bool knows = int(random.bounded(100)) < (i == 8 ? 25 : strength);
+            QString text;
+            bool right = false;
+            if (i < 4) {
+                text = knows ? QString::fromUtf8(sheet.capitals[std::size_t(i)]) : QString::fromUtf8(sheet.capitals[std::size_t((i + 1) % 4)]);
+                right = logic::AcceptsCapital(variant.capitalMatches[std::size_t(i)], text.toStdString());
+            } else {
+                const auto &accepted = sheet.written[std::size_t(i - 4)];
+                text = knows ? QString::fromUtf8(accepted[random.bounded(int(accepted.size()))])
+                             : wrong[int(random.bounded(int(wrong.size())))];
+                if (!knows && random.bounded(4) == 0)
+                    text = text.toLower() + QLatin1Char(' ');
+                right = logic::AcceptsWritten(*written[std::size_t(i - 4)], text.toStdString());
+            }
+            r.partTwo.append({text, right});
+            two += right ? (i < 4 ? 1 : 2) : 0;
+        }
+        if (!abandoned) {
+            r.partTwoPoints = two;
+            r.total = one + two;
+            r.grade = logic::GradeFor(one + two);
+        }
         QByteArray bytes = journal::recordBytes(r);
-        if (name == QStringLiteral("Жуков Павел")) // a grade changed by hand
+        if (name == QStringLiteral("Жуков Павел") && r.grade) // a grade changed by hand
             bytes.replace(QByteArray("\"grade\": ") + QByteArray::number(*r.grade), "\"grade\": 5");
         journal::writeDurably(folder, journal::recordFileName(r), bytes, nullptr);
         ++n;
@@ -122,11 +157,33 @@ int main(int argc, char *argv[])
     foreign.write("PK\x03\x04 not a record");
     foreign.close();
     SummaryWindow summary;
-    summary.resize(1200, 820);
+    summary.setCacheDirectory(root.filePath(QStringLiteral("cache")));
+    summary.fitToScreen(); // the pictures are taken on a screen of a lab, 1024 × 768
     summary.show();
     summary.openFolder(folder);
     shoot(&summary, QDir(out).filePath(QStringLiteral("journal-summary.png")));
     summary.exportCsv(QDir(out).filePath(QStringLiteral("journal.csv")));
     summary.savePdf(QDir(out).filePath(QStringLiteral("journal.pdf")));
+
+    // The answers of the class to variant 1, the term 2.5 opened.
+    auto *tabs = summary.findChild<QTabWidget *>(QStringLiteral("SummaryTabs"));
+    tabs->setCurrentIndex(1);
+    auto *tree = summary.findChild<QTreeWidget *>(QStringLiteral("ItemTree"));
+    for (int item : {0, 19, 23})
+        tree->topLevelItem(item)->setExpanded(true);
+    tree->scrollToItem(tree->topLevelItem(19), QAbstractItemView::PositionAtTop);
+    shoot(&summary, QDir(out).filePath(QStringLiteral("journal-analysis.png")));
+
+    // One student's attempt, and its page.
+    QTimer::singleShot(0, [&] {
+        auto *attempt = qobject_cast<AttemptWindow *>(QApplication::activeModalWidget());
+        if (!attempt)
+            return;
+        attempt->items()->setCurrentCell(19, 0);
+        shoot(attempt, QDir(out).filePath(QStringLiteral("journal-attempt.png")));
+        attempt->savePdf(QDir(out).filePath(QStringLiteral("journal-attempt.pdf")));
+        attempt->accept();
+    });
+    summary.openAttempt(3);
     return 0;
 }

@@ -68,6 +68,11 @@ window_tests() {
     GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/windows" --output-on-failure --timeout 600 -LE random \
         "$@" || status=1
 }
+# «Журнал класса» too: its size on the screen, its charts' labels, the attempt window.
+summary_tests() {
+    GEO_WINE_QPA_PLATFORM=windows ctest --test-dir "$build/tests/journal" --output-on-failure --timeout 600 \
+        -R '^tst_summarywindow$' || status=1
+}
 native_tests() {
     ctest --test-dir "$build/tests/winexe" --output-on-failure --timeout 600 -L native || status=1
 }
@@ -94,6 +99,7 @@ second_log="$build/wine-2.log"
     # ones of the windows' texts, geometry, placement and pictures, not the ones of keys and input again.
     windows_version win10
     window_tests -R '^(tst_windows|tst_smallscreens|tst_densepictures)$'
+    summary_tests
     native_tests
     echo "test-windows: second prefix $((windows7 - begun)) s as Windows 7, $(($(date +%s) - windows7)) s as Windows 10"
     exit $status
@@ -101,6 +107,7 @@ second_log="$build/wine-2.log"
 second=$!
 
 window_tests -E '^tst_badinput$'
+summary_tests
 native_tests
 first=$(date +%s)
 wait "$second" || status=1

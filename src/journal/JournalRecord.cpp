@@ -229,7 +229,10 @@ ReadRecord readRecord(const QByteArray &fileBytes)
     const QJsonObject object = document.object();
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || object.value(key::format).toString() != kMagic) {
-        read.problem = QStringLiteral("не запись журнала");
+        // A record cut short (a copy broken off, a disk full) still begins as one.
+        const bool cut = error.error != QJsonParseError::NoError && bytes.contains(kMagic.toUtf8());
+        read.problem = cut ? QStringLiteral("запись журнала повреждена (файл обрезан или испорчен)")
+                           : QStringLiteral("не запись журнала");
         return read;
     }
     const int version = object.value(key::formatVersion).toInt();

@@ -1,4 +1,5 @@
 #include "JournalSettings.h"
+#include "Platform.h"
 #include "SummaryWindow.h"
 
 #include <QApplication>
@@ -7,13 +8,15 @@
 // this computer's journal settings, or none until the teacher picks one.
 int main(int argc, char *argv[])
 {
+    platform::prepareApplication(); // scaled with the system's setting, as the test is
     QApplication application(argc, argv);
     SummaryWindow window;
     const QStringList args = application.arguments();
     const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
     const QString folder = args.size() > 1 ? args.at(1) : settings.folder;
+    window.fitToScreen();
     window.show();
     if (!folder.isEmpty())
-        window.openFolder(folder);
+        window.openFolderInBackground(folder);
     return application.exec();
 }

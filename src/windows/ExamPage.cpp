@@ -205,12 +205,29 @@ void ExamPage::dismissQuestion()
 // object to the next one it meets, and a screen reader that had learned the
 // id as the question's took a part of the next page for it: Orca read the
 // whole of part two as an alert after "Нет".
+namespace {
+
+QString closeQuestionText(bool abandonRecorded)
+{
+    return abandonRecorded ? QStringLiteral("Прервать тестирование? Работа будет записана в журнал класса "
+                                            "как прерванная, без оценки.")
+                           : QStringLiteral("Прервать тестирование? Ответы этой попытки не будут засчитаны.");
+}
+
+} // namespace
+
+void ExamPage::setAbandonRecorded(bool recorded)
+{
+    m_abandonRecorded = recorded;
+    if (m_question)
+        m_question->setText(closeQuestionText(recorded));
+}
+
 QMessageBox *ExamPage::closeQuestion()
 {
     if (m_question)
         return m_question;
-    m_question = new QMessageBox(QMessageBox::Question, look::windowTitle(),
-                                 QStringLiteral("Прервать тестирование? Ответы этой попытки не будут засчитаны."),
+    m_question = new QMessageBox(QMessageBox::Question, look::windowTitle(), closeQuestionText(m_abandonRecorded),
                                  QMessageBox::NoButton, this);
     m_abandon = m_question->addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton *no = m_question->addButton(QStringLiteral("Нет"), QMessageBox::NoRole);

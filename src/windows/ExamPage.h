@@ -24,6 +24,9 @@ public:
     // cleared while the student leaves it.
     void clearAnswers();
 
+    // With the class journal on, closing the page records the attempt as
+    // abandoned, and the question says so; without it, the attempt is lost.
+    void setAbandonRecorded(bool recorded);
     // The strip above the answers that shows the time left; made on the first
     // call (only where the teacher set a time limit), before the page shows.
     Countdown *countdown();
@@ -67,5 +70,6 @@ private:
     QMessageBox *m_question = nullptr; // asked by closeEvent
     QAbstractButton *m_abandon = nullptr; // its "Да"
     bool m_asking = false; // the question is open
+    bool m_abandonRecorded = false;
     bool m_clearWhenHidden = false;
 };

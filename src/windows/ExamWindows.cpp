@@ -79,6 +79,13 @@ void ExamWindows::useJournal(journal::Journal *journal)
     m_journal = journal;
     m_recorder = journal ? std::make_unique<journal::AttemptRecorder>(*journal) : nullptr;
     m_flow.setObserver(m_recorder.get());
+    // The pages made so far; the others learn it when they are made.
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        if (pagesCreated(variant)) {
+            partOne(variant)->setAbandonRecorded(journal != nullptr);
+            partTwo(variant)->setAbandonRecorded(journal != nullptr);
+        }
+    }
     if (!journal)
         return;
     connect(m_recorder.get(), &journal::AttemptRecorder::studentTaken, m_start.get(), &TForm1::clearStudent);
@@ -294,6 +301,7 @@ void ExamWindows::createPages(int variant)
     connect(partTwoPage, &PartTwoPage::answersChanged, this,
             [this, variant, partTwoPage] { m_flow.AnswersGiven(variant, partTwoPage->answers()); });
     for (ExamPage *page : {static_cast<ExamPage *>(one.get()), static_cast<ExamPage *>(two.get())}) {
+        page->setAbandonRecorded(m_journal != nullptr);
         connect(page, &ExamPage::abandonRequested, this, [this, variant] { m_flow.AbandonAttempt(variant); });
         if (m_limit) // before the page is drawn once: its strip is part of it
             page->countdown()->showLeft(m_limit->limitMs());

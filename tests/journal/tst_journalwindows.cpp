@@ -292,6 +292,9 @@ void TestJournalWindows::abandonedAttemptLeavesItsRecord()
     driver::pressButton(keyed::partOneForm(1));
     const driver::CloseQuestion question = driver::closeAndAnswer(driver::form(keyed::partTwoForm(1)), QStringLiteral("Да"));
     QVERIFY(question.asked && question.answered);
+    // The question says what happens: the attempt is recorded, not lost.
+    QCOMPARE(question.text, QStringLiteral("Прервать тестирование? Работа будет записана в журнал класса как "
+                                           "прерванная, без оценки."));
     QCOMPARE(driver::visibleForms(), QList<int>{keyed::kStartForm});
     // An abandoned attempt shows no result, and names no one.
     QCOMPARE(driver::resultLine().trimmed(), QString());

@@ -407,6 +407,8 @@ void TestWindowsOnScreen::closingAPage()
 
     const CloseQuestion kept = closeAndAnswer(form(page), "Нет");
     QVERIFY(kept.asked && kept.answered);
+    // Without the class journal nothing of the attempt is kept, and the question says so.
+    QCOMPARE(kept.text, QStringLiteral("Прервать тестирование? Ответы этой попытки не будут засчитаны."));
     QVERIFY(!kept.closed);
     verifyOneVisible(page);
     if (inPartTwo)

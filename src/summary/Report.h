@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ClassSummary.h"
+
+#include <QString>
+
+class QPrinter;
+class QTextDocument;
+
+namespace report {
+
+// "1" ... "15" for part one, "2.1" ... "2.15" for part two's answers in their order.
+QString itemLabel(int item);
+
+// The item as the student saw it, short: the question, the country of a
+// capital row, the prompt of a written item, the mark of a map item. Never an
+// accepted answer.
+QString itemText(int variant, int item);
+
+// A part-one option with its number: «2) Франция».
+QString optionText(int variant, int item, int position);
+
+// What the student chose or typed for the item: the option with its number,
+// the typed text, or «—» when nothing was given or the part not handed in.
+QString answerText(const journal::JournalRecord &record, int item);
+
+// How the attempt ended, as the table says it.
+QString endingText(const journal::JournalRecord &record);
+
+// One student's attempt on paper: who, class, variant, times, how it ended,
+// the figures, and each item with the answer given, right or wrong and its
+// points. Nothing but what the student gave.
+QString attemptHtml(const journal::JournalRecord &record, const journal::Figures &figures,
+                    const QStringList &flags);
+
+// Prints document on printer's page, in portrait; onePage shrinks it to fit one page.
+void printDocument(QTextDocument &document, QPrinter &printer, bool onePage);
+
+} // namespace report
