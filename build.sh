@@ -56,7 +56,7 @@ case "$mode" in
         packages+=(make perl python3 dpkg-dev
             g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
             qttranslations5-l10n
-            imagemagick zip nsis
+            imagemagick zip nsis locales
             wine wine32:i386 fonts-wine fonts-liberation
             xvfb xauth xdotool)
         build="build-win32"

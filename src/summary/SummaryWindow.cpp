@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -43,6 +44,13 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     return b;
+}
+
+// Where a save dialog starts: the teacher's Documents, never the folder the program was started
+// in (on Windows that is Program Files, where a file saved would be hard to find).
+QString inDocuments(const QString &fileName)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(fileName);
 }
 
 } // namespace
@@ -324,7 +332,7 @@ void SummaryWindow::chooseFolder()
 void SummaryWindow::chooseCsv()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в CSV"),
-                                                      QStringLiteral("журнал.csv"),
+                                                      inDocuments(QStringLiteral("журнал.csv")),
                                                       QStringLiteral("Таблица CSV (*.csv)"));
     if (!path.isEmpty() && !exportCsv(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));
@@ -333,7 +341,7 @@ void SummaryWindow::chooseCsv()
 void SummaryWindow::choosePdf()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PDF"),
-                                                      QStringLiteral("журнал.pdf"),
+                                                      inDocuments(QStringLiteral("журнал.pdf")),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty() && !savePdf(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));

@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -60,6 +62,7 @@ private slots:
     void sortingAndFilters();
     void chartsCountTheRowsShown();
     void csvAndPdf();
+    void saveDialogsStartInDocuments();
     void tenThousandRecordsOpen();
 
 private:
@@ -203,6 +206,32 @@ void TestSummaryWindow::csvAndPdf()
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(5) == "%PDF-");
     QVERIFY(printed.size() > 2000);
+}
+
+// Each save dialog opens in the teacher's Documents (here a folder of the test's own), not in the
+// folder the program was started from.
+void TestSummaryWindow::saveDialogsStartInDocuments()
+{
+    QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    SummaryWindow window;
+    for (const char *name : {"ExportCsv", "SavePdf"}) {
+        QString shown;
+        QTimer::singleShot(0, &window, [&shown] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+                    shown = dialog->directory().absolutePath();
+                    dialog->reject();
+                }
+            }
+        });
+        window.findChild<QPushButton *>(QLatin1String(name))->click();
+        QCOMPARE(shown, QDir(documents).absolutePath());
+    }
+    qputenv("HOME", realHome);
 }
 
 void TestSummaryWindow::tenThousandRecordsOpen()
