@@ -24,10 +24,10 @@ install -m 644 "$program" "$folder/"
 # «Журнал класса», the teacher's summary of the class journal.
 install -m 644 "$build/src/summary/geography-journal.exe" "$folder/"
 queue=("$folder/geography-test.exe" "$folder/geography-journal.exe")
-for plugin in $(sed -n 's/^ship[[:space:]]\+\([^[:space:]]*\).*/\1/p' "$here/plugins.txt"); do
+while read -r plugin; do
     install -D -m 644 "$qt/plugins/$plugin" "$folder/$plugin"
     queue+=("$folder/$plugin")
-done
+done < <(sed -n 's/^ship[[:space:]]\+\([^[:space:]]*\).*/\1/p' "$here/plugins.txt")
 
 # Where the DLLs a program imports may come from, other than Windows.
 search=("$qt/bin")

@@ -1,5 +1,6 @@
 #include "Journal.h"
 
+#include "AdminLog.h"
 #include "JournalCourier.h"
 
 #include <QDir>
@@ -23,7 +24,20 @@ void JournalCourier::deliver()
         connect(m_retry, &QTimer::timeout, this, &JournalCourier::deliver);
     }
     JournalSpool spool(m_spoolDir);
-    const int waiting = m_folder.isEmpty() ? int(spool.pending().size()) : spool.deliverTo(m_folder).waiting;
+    int waiting = 0;
+    if (m_folder.isEmpty()) {
+        waiting = int(spool.pending().size());
+    } else {
+        const JournalSpool::Delivery delivery = spool.deliverTo(m_folder);
+        waiting = delivery.waiting;
+        if (!delivery.problem.isEmpty() && delivery.problem != m_reported) {
+            reportToAdmin(AdminEvent::DeliveryFailed,
+                          QStringLiteral("%1: %2 (%3 waiting)")
+                              .arg(QDir::toNativeSeparators(m_folder), delivery.problem)
+                              .arg(delivery.waiting));
+        }
+        m_reported = delivery.problem;
+    }
     if (waiting > 0 && !m_folder.isEmpty())
         m_retry->start(m_retryMs);
     emit passDone(waiting);

@@ -1,4 +1,5 @@
 #include "AccessibilityBus.h"
+#include "AdminLog.h"
 #include "ExamWindows.h"
 #include "Journal.h"
 #include "JournalSettings.h"
@@ -52,6 +53,7 @@ std::vector<HeldMessage> heldMessages;
 void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
+        journal::reportToAdmin(journal::AdminEvent::StartUp, QStringLiteral("no display: ") + text);
         std::fputs(kNoDisplay, stderr);
         std::_Exit(1);
     }
@@ -79,6 +81,7 @@ std::unique_ptr<QApplication> openApplication(int &argc, char *argv[])
 int main(int argc, char *argv[])
 {
     if (!haveDisplay()) {
+        journal::reportToAdmin(journal::AdminEvent::StartUp, QStringLiteral("no display"));
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
@@ -98,6 +101,8 @@ int main(int argc, char *argv[])
     look::setUpApplication(*application);
     // The class journal only where the teacher's settings file asks for it.
     const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    if (!settings.problem.isEmpty())
+        journal::reportToAdmin(journal::AdminEvent::Settings, settings.problem);
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
