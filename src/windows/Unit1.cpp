@@ -26,7 +26,7 @@ public:
     using QLabel::QLabel;
 };
 
-constexpr QSize kClientSize(912, 441);
+constexpr QSize kClientSize = placement::kFixedWindowClient;
 constexpr QPoint kPosition(283, 124);
 constexpr QRect kBannerGeometry(8, 8, 889, 185);
 constexpr const char *kBannerResource = ":/assets/banner.png";

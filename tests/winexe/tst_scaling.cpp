@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 
@@ -88,15 +89,18 @@ void TestScaling::windowsAtTheSystemScale_data()
     };
     const Check checks[] = {
         {"text fits", GEO_TST_WINDOWS, {"nothingIsCutOrOverlapping", "answerFieldsFollowTheirPrompts"}},
-        {"placement", GEO_TST_SMALLSCREENS, {"windowsLieOnTheScreen", "everyControlCanBeReached"}},
+        {"placement", GEO_TST_SMALLSCREENS,
+         {"windowsLieOnTheScreen", "everyControlCanBeReached", "theStartWindowIsOnTheScreen"}},
         {"taskbar and frames", GEO_TST_WINDOWSTYLES, {}},
     };
-    // The lab's smallest monitor; a 1280 x 1024 one at 125 %; a 1366 x 768 laptop at 150 % (a
-    // logical screen of 910 x 512); a Full HD one at 200 %.
+    // The lab's smallest monitor, at 100, 125 and 150 % (a logical screen of 683 x 512 at 150 %,
+    // where the program scales itself down to fit); a 1280 x 1024 one at 125 %; a 1366 x 768
+    // laptop at 150 % (910 x 512); a Full HD one at 200 %.
     const struct {
         int dpi;
         QSize screen;
-    } settings[] = {{96, {1024, 768}}, {120, {1280, 1024}}, {144, {1366, 768}}, {192, {1920, 1080}}};
+    } settings[] = {{96, {1024, 768}}, {120, {1024, 768}}, {144, {1024, 768}}, {120, {1280, 1024}},
+                    {144, {1366, 768}}, {192, {1920, 1080}}};
     for (const auto &setting : settings) {
         for (const Check &check : checks) {
             QTest::addRow("%d dpi (%d %%), %dx%d, %s", setting.dpi, setting.dpi * 100 / 96,
@@ -130,12 +134,20 @@ void TestScaling::windowsAtTheSystemScale()
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
 
-    // The windows were scaled: the placement test reports the screen as the windows see it.
+    // The windows were scaled: the placement test reports the screen as the windows see it. At
+    // the system's scale where the start window fits it; else larger, but never beyond 100 %.
     if (program == QLatin1String(GEO_TST_SMALLSCREENS)) {
-        const QString logical = QStringLiteral("screen 0,0 %1x%2")
-                                    .arg(qRound(screen.width() * 96.0 / dpi))
-                                    .arg(qRound(screen.height() * 96.0 / dpi));
-        QVERIFY2(output.contains(logical), qPrintable(QStringLiteral("no \"%1\" in:\n").arg(logical) + output));
+        const QRegularExpressionMatch reported =
+            QRegularExpression(QStringLiteral("screen 0,0 (\\d+)x(\\d+)")).match(output);
+        QVERIFY2(reported.hasMatch(), qPrintable(output));
+        const QSize logical(reported.captured(1).toInt(), reported.captured(2).toInt());
+        const QSize atSystemScale(qRound(screen.width() * 96.0 / dpi), qRound(screen.height() * 96.0 / dpi));
+        qInfo("%dx%d at %d dpi: a logical screen of %dx%d", screen.width(), screen.height(), dpi,
+              logical.width(), logical.height());
+        if (atSystemScale.width() >= 960 && atSystemScale.height() >= 540)
+            QCOMPARE(logical, atSystemScale);
+        QVERIFY2(logical.width() >= atSystemScale.width() - 1 && logical.width() <= screen.width(),
+                 qPrintable(output));
     }
 }
 
