@@ -11,6 +11,7 @@
 ; one installed before removes the old one with its own uninstaller and keeps its settings.
 !include "common.nsh"
 !include WordFunc.nsh
+!include FileFunc.nsh
 
 ; The switches (ReadSwitches, below).
 Var Journal
@@ -76,10 +77,78 @@ Function RefuseOlderThanInstalled
     ${EndIf}
 FunctionEnd
 
+; An update replaces every file or none. The new files are unpacked into STAGING first; then each
+; old file is moved aside (ASIDE) and its new one into its place, all renames within the folder.
+; At the first rename that fails, every one done is undone, in the same order, and the install
+; ends with EXIT_REFUSED: the program is as it was. $R5 counts the files moved in.
+!define STAGING "$INSTDIR\~update"
+!define ASIDE "$INSTDIR\~previous"
+
+Function MoveIntoPlace
+    StrCpy $R5 0
+    Push ""
+    !include "${CHECKS}"
+    next:
+        Pop $2
+        StrCmp $2 "" done
+        ${GetParent} "$INSTDIR\$2" $3
+        CreateDirectory $3
+        ${If} ${FileExists} "$INSTDIR\$2"
+            ${GetParent} "${ASIDE}\$2" $3
+            CreateDirectory $3
+            ClearErrors
+            Rename "$INSTDIR\$2" "${ASIDE}\$2"
+            IfErrors failed
+        ${EndIf}
+        ClearErrors
+        Rename "${STAGING}\$2" "$INSTDIR\$2"
+        IfErrors failed
+        IntOp $R5 $R5 + 1
+        Goto next
+    failed:
+        Pop $2
+        StrCmp $2 "" 0 failed
+        Call PutBack
+        RMDir /r "${STAGING}"
+        MessageBox MB_OK|MB_ICONSTOP "Не удалось заменить файл$\r$\n$INSTDIR\$2$\r$\n(его держит другая программа).$\r$\nУстановка отменена, программа осталась прежней." /SD IDOK
+        SetErrorLevel ${EXIT_REFUSED}
+        Quit
+    done:
+        RMDir /r "${ASIDE}"
+        RMDir /r "${STAGING}"
+FunctionEnd
+
+; The first $R5 files moved in go, and what was moved aside of the first $R5 + 1 comes back.
+Function PutBack
+    StrCpy $4 0
+    Push ""
+    !include "${CHECKS}"
+    back:
+        Pop $2
+        StrCmp $2 "" restored
+        ${If} $4 <= $R5
+            ${If} ${FileExists} "${ASIDE}\$2"
+                ${If} $4 < $R5
+                    Delete "$INSTDIR\$2"
+                ${EndIf}
+                Rename "${ASIDE}\$2" "$INSTDIR\$2"
+            ${ElseIf} $4 < $R5
+                Delete "$INSTDIR\$2"
+            ${EndIf}
+        ${EndIf}
+        IntOp $4 $4 + 1
+        Goto back
+    restored:
+        RMDir /r "${ASIDE}"
+FunctionEnd
+
 Section
     ; Before anything is written: an open program keeps its files, and the PC its old version.
     StrCpy $R9 $INSTDIR
     Call RefuseWhileRunning
+    ; Unpacked beside the program, which stays as it is until every file is there.
+    RMDir /r "${STAGING}"
+    !include "${FILES}"
     ; Installed before into another folder: that one is removed by its own uninstaller, once
     ; neither of its programs runs, and its settings move here (the "-Journal" section).
     ReadRegStr $R8 HKLM "${KEY}" "InstallLocation"
@@ -101,7 +170,7 @@ Section
     ${EndIf}
 
     SetOutPath "$INSTDIR"
-    !include "${FILES}"
+    Call MoveIntoPlace
     File "/oname=${UNINSTALLER}" "${UNINSTALLER_FILE}"
     CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0
 
@@ -115,6 +184,11 @@ Section
     WriteRegDWORD HKLM "${KEY}" "EstimatedSize" ${SIZE_KB}
     WriteRegDWORD HKLM "${KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${KEY}" "NoRepair" 1
+    ; The admin's log of this PC (%ProgramData%\geography-test\admin.log): each user's programs
+    ; add their lines to the one file (Users: modify, inherited).
+    CreateDirectory "$APPDATA\geography-test"
+    nsExec::Exec '"$SYSDIR\icacls.exe" "$APPDATA\geography-test" /grant *S-1-5-32-545:(OI)(CI)M'
+    Pop $0
 SectionEnd
 
 ; ---------------------------------------------------------------------------------------------

@@ -96,14 +96,16 @@ checks="$build/installer-checks.nsh"
 : >"$files"
 : >"$unfiles"
 : >"$checks"
+# The installer unpacks into its staging folder (STAGING in installer.nsi) and then moves each
+# file into its place.
 for dir in $(cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | sort); do
-    echo "CreateDirectory \"\$INSTDIR\\${dir//\//\\}\"" >>"$files"
+    echo "CreateDirectory \"\${STAGING}\\${dir//\//\\}\"" >>"$files"
 done
 for file in $(cd "$folder" && find . -type f | sed 's|^\./||' | sort); do
     windows_name=${file//\//\\}
     subdir=$(dirname "$file")
     subdir=${subdir//\//\\}
-    if [ "$subdir" = . ]; then out="\$INSTDIR"; else out="\$INSTDIR\\$subdir"; fi
+    if [ "$subdir" = . ]; then out="\${STAGING}"; else out="\${STAGING}\\$subdir"; fi
     printf 'SetOutPath "%s"\nFile "%s"\n' "$out" "$folder/$file" >>"$files"
     echo "Delete \"\$INSTDIR\\$windows_name\"" >>"$unfiles"
     echo "Push \"$windows_name\"" >>"$checks"

@@ -7,8 +7,9 @@
 # while «Журнал класса» is open, a silent install and a silent uninstall both end with exit code 2
 # and change no file, shortcut or entry; each program closes when asked, and neither asked Qt for
 # a kind of plugin that the package does not ship (plugins.txt; «Журнал класса» is asked to print
-# for it); a silent install over them then succeeds, and a silent uninstall leaves the prefix's
-# files and its list of programs as they were before.
+# for it); with one DLL held open by another program, an update changes no file (exit code 2);
+# a silent install over them then succeeds, and a silent uninstall leaves the prefix's files and
+# its list of programs as they were before.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine-prefix.sh
@@ -155,6 +156,30 @@ refused_while_open "«Журнал класса»"
 close_installed "«Журнал класса»"
 check_plugins "$build/installer-geography-journal.log" "«Журнал класса»"
 echo "test-installer: every kind of plugin the two programs asked for is shipped or not needed"
+
+# An update replaces every file or none: with one DLL held open by another program (as a virus
+# scanner may hold it: it can be read and written, not renamed), the silent install ends with
+# exit code 2 and every file is as it was, with nothing of the update left in the folder.
+holder="$build/tests/winexe/hold_file.exe"
+[ -f "$holder" ] || fail "no $holder; build first"
+listed() { (cd "$folder" && find . -mindepth 1 -printf '%p %s %T@\n' | sort); }
+listed >"$build/installer-held-before.txt"
+wine "$holder" 'C:\Program Files\Geography Test\styles\qwindowsvistastyle.dll' 120 >"$build/installer-held.txt" &
+held=$!
+for _ in $(seq 40); do
+    grep -q HOLDING "$build/installer-held.txt" && break
+    sleep 0.5
+done
+grep -q HOLDING "$build/installer-held.txt" || fail "hold_file.exe did not open the DLL"
+status=0
+wine "$setup" /S || status=$?
+[ "$status" -eq 2 ] || fail "the install with a DLL held open ended with status $status, not 2"
+listed >"$build/installer-held-after.txt"
+diff "$build/installer-held-before.txt" "$build/installer-held-after.txt" >&2 ||
+    fail "the install with a DLL held open changed the program's files"
+kill "$held"
+wait "$held" 2>/dev/null || true
+echo "test-installer: with a DLL held open, the update replaced no file (exit 2)"
 
 # Closed, the program can be installed over (a new version on a lab's PCs).
 wine "$setup" /S || fail "the silent install over the closed program ended with status $?"

@@ -128,4 +128,7 @@ Section "-Journal"
     ${EndIf}
     Delete "$INSTDIR\${SETTINGS_FILE}"
     RMDir "$INSTDIR"
+    Delete "$APPDATA\geography-test\admin.log"
+    Delete "$APPDATA\geography-test\admin.log.1"
+    RMDir "$APPDATA\geography-test"
 SectionEnd
