@@ -24,8 +24,10 @@ namespace {
 // (Windows 10's invisible borders included) and a title bar of up to 31.
 constexpr QSize kFrameAllowance(16, 40);
 
-// The factor by which the start window fits the primary screen's free area at the system's scale,
-// 1 where it fits as it is; never so small that the windows come out below 100 %. The process is
+// The factor that brings the system's scale down to the largest of Windows' own steps (100, 125,
+// 150 … %) at which the start window fits the primary screen's free area; 1 where it fits as it
+// is. Windows' steps, not the exact fit: the windows' texts are checked at those scales, and at
+// a scale in between (110 %) a font rounded one pixel wider would no longer fit. The process is
 // made DPI-aware first, as Qt would make it (per monitor where Windows has that, 8.1 and later), so
 // that Windows gives the real pixels and DPI rather than scaled ones.
 qreal scaleThatFits()
@@ -45,9 +47,11 @@ qreal scaleThatFits()
         return 1;
     const qreal scale = dpi / 96.0;
     const QSize needed = placement::kFixedWindowClient + kFrameAllowance;
-    const qreal fit = std::min({1.0, (area.right - area.left) / (needed.width() * scale),
-                                (area.bottom - area.top) / (needed.height() * scale)});
-    return std::max(fit, 1 / scale);
+    const qreal largest = std::min((area.right - area.left) / qreal(needed.width()),
+                                   (area.bottom - area.top) / qreal(needed.height()));
+    if (largest >= scale)
+        return 1;
+    return std::max(1.0, std::floor(largest * 4) / 4) / scale;
 }
 
 } // namespace

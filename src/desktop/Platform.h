@@ -17,8 +17,8 @@ namespace platform {
 // with QPainter alone: it is turned off unless the environment names one.
 // Where the system's scale would make the start window (placement::kFixedWindowClient and its
 // frame) larger than the screen's free area (1024 × 768 at 125 or 150 %, 1366 × 768 at 150 %), the
-// program scales itself by the largest factor at which it fits, never below 100 %: every control
-// stays on the screen, at the designed layout, as large as the screen allows.
+// program takes the largest of Windows' own scale steps at which it fits, never below 100 %: every
+// control stays on the screen, at the designed layout, as large as the screen allows.
 void prepareApplication();
 
 // Gives a top-level window, before it shows, a taskbar button and an Alt+Tab entry
