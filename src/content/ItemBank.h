@@ -18,8 +18,9 @@ inline constexpr std::size_t kDescriptionCount = 4;
 inline constexpr std::size_t kMapItemCount = 4;
 inline constexpr std::size_t kWrittenItemCount = kTermCount + kDescriptionCount + kMapItemCount;
 inline constexpr std::size_t kFormsPerAnswer = 3;   // e.g. as listed, all lower case, all upper case
-inline constexpr std::size_t kMaxSynonyms = 4;      // other right answers of an item
-inline constexpr std::size_t kMaxAcceptedAnswers = kFormsPerAnswer + kMaxSynonyms;
+inline constexpr std::size_t kMaxSynonyms = 6;      // other right answers of an item
+inline constexpr std::size_t kMaxAbbreviations = 1; // right only in brackets beside the term
+inline constexpr std::size_t kMaxAcceptedAnswers = kFormsPerAnswer + kMaxSynonyms + kMaxAbbreviations;
 inline constexpr std::size_t kMaxPromptLines = 5;
 
 // Every text is UTF-8.
@@ -36,6 +37,17 @@ enum class AnswerShape {
     Words,             // the whole text
     CountryAndCapital, // two names, in either order, read as anyNamePair reads them
 };
+
+// The digest of a term's abbreviation, right only in brackets beside the term
+// («МЭИ» in «Международная экономическая интеграция (МЭИ)»), never alone.
+constexpr Digest abbreviationDigest(std::string_view salt, std::string_view text)
+{
+    detail::Sha256 hash;
+    hash.add(salt);
+    hash.add(std::string_view("\1", 1));
+    hash.add(text);
+    return hash.finish();
+}
 
 // The digest of two names of a CountryAndCapital answer, in this order.
 constexpr Digest namePairDigest(std::string_view salt, std::string_view first, std::string_view second)
@@ -67,17 +79,39 @@ struct AnswerKey {
         return false;
     }
 
-    // True when text, brought to its one form, is one of the accepted answers.
+    // A text in its one form, read as a whole answer of Words shape (a
+    // hyphen is a space there: hyphensAsSpaces).
+    constexpr bool holdsWords(std::string_view normal) const
+    {
+        return holds(answerDigest(salt, hyphensAsSpaces(normal).view()));
+    }
+    constexpr bool holdsAbbreviation(std::string_view normal) const
+    {
+        return holds(abbreviationDigest(salt, hyphensAsSpaces(normal).view()));
+    }
+
+    // True when text, brought to its one form, is one of the accepted
+    // answers: as written or with its school abbreviations written out; on a
+    // Words item also two of its right names, or a right name and its
+    // abbreviation in brackets; on a CountryAndCapital item the two names,
+    // however anyNamePair reads them.
     constexpr bool accepts(std::string_view text) const
     {
         const AnswerText normal = normalizedAnswer(text);
         if (!normal.valid)
             return false;
-        if (shape == AnswerShape::Words)
-            return holds(answerDigest(salt, normal.view()));
-        return anyNamePair(normal.view(), [this](const NamePair &pair) {
-            return holds(namePairDigest(salt, pair.first, pair.second))
-                || holds(namePairDigest(salt, pair.second, pair.first));
+        if (shape == AnswerShape::CountryAndCapital) {
+            return anyNamePair(normal.view(), [this](const NamePair &pair) {
+                return holds(namePairDigest(salt, pair.first, pair.second))
+                    || (!pair.inOrder && holds(namePairDigest(salt, pair.second, pair.first)));
+            });
+        }
+        return anyAbbreviationReading(normal.view(), [this](std::string_view reading) {
+            return holdsWords(reading)
+                || anyTwoNames(reading, [this](std::string_view first, std::string_view second, bool bracketed) {
+                       return (holdsWords(first) && (holdsWords(second) || (bracketed && holdsAbbreviation(second))))
+                           || (bracketed && holdsAbbreviation(first) && holdsWords(second));
+                   });
         });
     }
 };

@@ -53,20 +53,28 @@ namespace detail {
 
 // Adds the digest of an accepted answer, in its one form, to the key, unless
 // an equal one is there already (several forms of an answer are one form).
+// An abbreviation is added as one, right only in brackets beside the term.
 template<std::size_t Capacity>
-constexpr void addAccepted(AnswerKey<Capacity> &key, std::string_view text)
+constexpr void addAccepted(AnswerKey<Capacity> &key, std::string_view text, bool abbreviation = false)
 {
     const AnswerText normal = normalizedAnswer(text);
     if (!normal.valid || normal.size == 0 || normal.size > kLongestAnswer)
         throw "an accepted answer is UTF-8, not empty, and at most kLongestAnswer bytes";
+    // A typed abbreviation is read as its words, so a key holds the words.
+    if (hasSchoolAbbreviation(normal.view()))
+        throw "an accepted answer is written out, not abbreviated";
     Digest digest{};
-    if (key.shape == AnswerShape::Words) {
-        digest = answerDigest(key.salt, normal.view());
+    if (abbreviation) {
+        digest = abbreviationDigest(key.salt, hyphensAsSpaces(normal.view()).view());
+    } else if (key.shape == AnswerShape::Words) {
+        digest = answerDigest(key.salt, hyphensAsSpaces(normal.view()).view());
     } else {
         int pairs = 0;
         anyNamePair(normal.view(), [&](const NamePair &pair) {
-            digest = namePairDigest(key.salt, pair.first, pair.second);
-            ++pairs;
+            if (!pair.inOrder) {
+                digest = namePairDigest(key.salt, pair.first, pair.second);
+                ++pairs;
+            }
             return false;
         });
         if (pairs != 1)
@@ -162,6 +170,20 @@ public:
         Written next = *this;
         for (std::string_view synonym : {std::string_view(text)...})
             detail::addAccepted(next.m_item.acceptedForms, synonym);
+        return next;
+    }
+
+    // Abbreviations of the term, right only in brackets after or before it
+    // («Мировое хозяйство (МХ)»), never alone; after the answers.
+    template<typename... Texts>
+    constexpr Written abbreviations(Texts... text) const
+    {
+        static_assert(sizeof...(Texts) >= 1 && sizeof...(Texts) <= kMaxAbbreviations);
+        if (m_item.acceptedForms.count == 0 || m_item.acceptedForms.shape != AnswerShape::Words)
+            throw "abbreviations follow the handed-down answer of a term";
+        Written next = *this;
+        for (std::string_view abbreviation : {std::string_view(text)...})
+            detail::addAccepted(next.m_item.acceptedForms, abbreviation, true);
         return next;
     }
 

@@ -5,16 +5,6 @@
 
 namespace logic {
 
-int ScorePartOne(const content::VariantContent &variant, const PartOneAnswers &answers)
-{
-    int points = 0;
-    for (std::size_t i = 0; i < content::kQuestionCount; ++i) {
-        if (answers.chosen[i] != kNoChoice && answers.chosen[i] == variant.questions[i].keyIndex)
-            points += kQuestionPoints;
-    }
-    return points;
-}
-
 // Texts are compared by the digests of their one form only. An empty text,
 // the capital prompt or a text with a NUL earns nothing because no accepted
 // answer is one of those (the item-bank test holds the bank to that); a text
@@ -27,22 +17,6 @@ bool AcceptsWritten(const content::WrittenItem &item, std::string_view text)
 bool AcceptsCapital(const content::CapitalMatch &row, std::string_view text)
 {
     return row.acceptedCapital.accepts(text);
-}
-
-int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers)
-{
-    int points = 0;
-    for (std::size_t row = 0; row < content::kCapitalRowCount; ++row) {
-        if (AcceptsCapital(variant.capitalMatches[row], answers.capitals[row]))
-            points += kCapitalPoints;
-    }
-
-    const auto items = content::writtenItems(variant);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (AcceptsWritten(*items[i], answers.written[i]))
-            points += kWrittenItemPoints;
-    }
-    return points;
 }
 
 PartOneMarks MarkPartOne(const content::VariantContent &variant, const PartOneAnswers &answers)
@@ -62,6 +36,26 @@ PartTwoMarks MarkPartTwo(const content::VariantContent &variant, const PartTwoAn
     for (std::size_t i = 0; i < items.size(); ++i)
         marks[content::kCapitalRowCount + i] = AcceptsWritten(*items[i], answers.written[i]);
     return marks;
+}
+
+// The points are the marks weighed: one item match decides both.
+int ScorePartOne(const content::VariantContent &variant, const PartOneAnswers &answers)
+{
+    int points = 0;
+    for (bool right : MarkPartOne(variant, answers))
+        points += right ? kQuestionPoints : 0;
+    return points;
+}
+
+int ScorePartTwo(const content::VariantContent &variant, const PartTwoAnswers &answers)
+{
+    const PartTwoMarks marks = MarkPartTwo(variant, answers);
+    int points = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i])
+            points += i < content::kCapitalRowCount ? kCapitalPoints : kWrittenItemPoints;
+    }
+    return points;
 }
 
 int GradeFor(int total)

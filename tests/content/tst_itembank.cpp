@@ -139,7 +139,7 @@ void TestItemBank::shape_data()
 
     QTest::addRow("variant 1") << 1 << QList<int>{3, 3, 1, 2}
                                << QStringList{"1.", "2.", "3.", "4."} << ":/assets/map1.png"
-                               << "Страна - Столица";
+                               << "Страна — столица";
     QTest::addRow("variant 2") << 2 << QList<int>{2, 2, 2, 5}
                                << QStringList{"A.", "B.", "C.", "D."} << ":/assets/map2.png" << "";
     QTest::addRow("variant 3") << 3 << QList<int>{2, 2, 2, 3}
@@ -223,7 +223,8 @@ void TestItemBank::keysMatchTheAnswerSheet_data()
 
 // The key accepts every answer on the sheet and, holding one digest for each
 // of them (the sheet's forms of an answer differ only in case, which the
-// marking forgives), nothing else.
+// marking forgives) and one for each abbreviation of the term, nothing else.
+// An abbreviation is right beside an answer, never alone.
 void TestItemBank::keysMatchTheAnswerSheet()
 {
     QFETCH(int, variant);
@@ -239,7 +240,13 @@ void TestItemBank::keysMatchTheAnswerSheet()
         QVERIFY2(key.accepts(form), form);
         answers.insert(QString::fromUtf8(form).toLower().replace(QStringLiteral("ё"), QStringLiteral("е")));
     }
-    QCOMPARE(int(key.count), int(answers.size()));
+    const auto &abbreviations = answersheet::variant(variant).abbreviations[std::size_t(item)];
+    for (const char *abbreviation : abbreviations) {
+        QVERIFY2(!key.accepts(abbreviation), abbreviation);
+        const QByteArray beside = QByteArray(forms[0]) + " (" + abbreviation + ")";
+        QVERIFY2(key.accepts(beside.constData()), beside.constData());
+    }
+    QCOMPARE(int(key.count), int(answers.size() + abbreviations.size()));
     for (std::size_t i = 0; i < key.count; ++i) {
         for (std::size_t j = i + 1; j < key.count; ++j)
             QVERIFY(key.digests[i] != key.digests[j]);

@@ -122,8 +122,16 @@ void TestKeyText::keyIsNotInTheProgram_data()
                 QTest::addRow("variant %d, item %s, form %zu", number, kWrittenItemNames[item], form + 1)
                     << QString::fromUtf8(sheet.written[item][form]);
             }
+            for (const char *abbreviation : sheet.abbreviations[item]) {
+                QTest::addRow("variant %d, item %s, abbreviation %s", number, kWrittenItemNames[item], abbreviation)
+                    << QString::fromUtf8(abbreviation);
+            }
         }
     }
+    // What the marking reads school abbreviations as: words of the key.
+    for (const char *word : {"государство", "государства", "государственная", "государственное",
+                             "международная", "экономическая", "саудовская"})
+        QTest::addRow("an abbreviation read as %s", word) << QString::fromUtf8(word);
 }
 
 void TestKeyText::keyIsNotInTheProgram()

@@ -20,6 +20,8 @@ private slots:
     void partOne();
     void marking_data();
     void marking();
+    void teachersList_data();
+    void teachersList();
 };
 
 void TestScoring::grades_data()
@@ -147,15 +149,49 @@ constexpr int kMap1 = 7, kMap2 = 8, kMap3 = 9, kMap4 = 10;
 
 } // namespace
 
-// Typed text -> points, through the scoring core, a row a case, grouped by
-// the rule it shows. Form is forgiven, knowledge is not.
-void TestScoring::marking_data()
+namespace {
+
+// What the marking table and the teacher's list check of every row.
+void checkRow()
+{
+    QFETCH(int, variant);
+    QFETCH(int, capitalRow);
+    QFETCH(int, writtenItem);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, points);
+
+    const content::VariantContent &content = content::ItemBank::variant(variant);
+    const std::string text(answer.constData(), std::size_t(answer.size()));
+    PartTwoAnswers answers;
+    if (capitalRow > 0) {
+        answers.capitals[std::size_t(capitalRow - 1)] = text;
+        QCOMPARE(AcceptsCapital(content.capitalMatches[std::size_t(capitalRow - 1)], text), points > 0);
+    } else {
+        answers.written[std::size_t(writtenItem)] = text;
+        QCOMPARE(AcceptsWritten(*content::writtenItems(content)[std::size_t(writtenItem)], text), points > 0);
+    }
+    QCOMPARE(ScorePartTwo(content, answers), points);
+    // The marks are the points: the journal's per-item marks add up to them.
+    const PartTwoMarks marks = MarkPartTwo(content, answers);
+    QCOMPARE(int(std::count(marks.begin(), marks.end(), true)), points > 0 ? 1 : 0);
+}
+
+void addColumns()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("capitalRow");  // 1..4, or 0 for a written item
     QTest::addColumn<int>("writtenItem"); // 0..10 in answer order
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("points");
+}
+
+} // namespace
+
+// Typed text -> points, through the scoring core, a row a case, grouped by
+// the rule it shows. Form is forgiven, knowledge is not.
+void TestScoring::marking_data()
+{
+    addColumns();
 
     // Spaces: none at either end; an inner run of any white space is one space.
     writtenRow("spaces: as handed down", 1, kDescription1, "Япония", 2);
@@ -207,9 +243,10 @@ void TestScoring::marking_data()
         writtenRow(QStringLiteral("dashes: %1 spaced in a term").arg(hex(c)), 3, kTerm2,
                    utf8(QStringLiteral("научно ") + codePoint(c) + QStringLiteral(" техническая революция")), 2);
     }
-    writtenRow("dashes: a space is no hyphen", 3, kTerm2, "Научно техническая революция", 0);
-    writtenRow("dashes: the hyphen left out", 3, kTerm2, "Научнотехническая революция", 0);
-    writtenRow("dashes: doubled", 1, kMap1, "Дания--Копенгаген", 0);
+    writtenRow("dashes: a space for the hyphen", 3, kTerm2, "Научно техническая революция", 2);
+    writtenRow("dashes: the hyphen left out, words run together", 3, kTerm2, "Научнотехническая революция", 0);
+    writtenRow("dashes: a hyphen for a space", 1, kTerm2, "Территория-государства", 2);
+    writtenRow("dashes: doubled", 1, kMap1, "Дания--Копенгаген", 2);
 
     // Latin letters that look like Cyrillic ones are read as those.
     writtenRow("look-alikes: HTP", 3, kTerm2, "HTP", 2);
@@ -244,7 +281,7 @@ void TestScoring::marking_data()
     writtenRow("full stop: then a space", 1, kTerm1, "Анклав. ", 2);
     capitalRow("full stop: after a capital", 1, 1, "Париж.", 1);
     writtenRow("full stop: after a country and capital", 1, kMap1, "Дания - Копенгаген.", 2);
-    writtenRow("full stop: two", 1, kTerm1, "Анклав..", 0);
+    writtenRow("full stop: two", 1, kTerm1, "Анклав..", 2);
     writtenRow("full stop: inside the word", 1, kTerm1, "Анк.лав", 0);
     writtenRow("full stop: alone", 1, kTerm1, ".", 0);
 
@@ -266,7 +303,8 @@ void TestScoring::marking_data()
     writtenRow("pair: another mark's answer", 1, kMap1, "Норвегия - Осло", 0);
     writtenRow("pair: the country twice", 1, kMap1, "Дания - Дания", 0);
     writtenRow("pair: a third name", 1, kMap1, "Дания - Копенгаген - Осло", 0);
-    writtenRow("pair: the hint in the empty field", 1, kMap1, "Страна - Столица", 0);
+    writtenRow("pair: the hint in the empty field", 1, kMap1, "Страна — столица", 0);
+    writtenRow("pair: the hint as it once read", 1, kMap1, "Страна - Столица", 0);
     writtenRow("pair: a misspelt capital", 1, kMap1, "Дания - Копенгагин", 0);
 
     // Second right answers, beside the handed-down ones.
@@ -287,8 +325,6 @@ void TestScoring::marking_data()
         {2, kTerm2, "Унитарное государственное устройство"},
         {2, kTerm3, "Миграция населения"},
         {2, kMap3, "Бирма"},
-        {2, kMap3, "Мьянма (Бирма)"},
-        {2, kMap3, "Бирма (Мьянма)"},
         {3, kTerm1, "Право на самоопределение"},
         {3, kTerm1, "Право наций на самоопределение"},
         {3, kTerm1, "Право народов на самоопределение"},
@@ -329,23 +365,217 @@ void TestScoring::marking_data()
 
 void TestScoring::marking()
 {
-    QFETCH(int, variant);
-    QFETCH(int, capitalRow);
-    QFETCH(int, writtenItem);
-    QFETCH(QByteArray, answer);
-    QFETCH(int, points);
+    checkRow();
+}
 
-    const content::VariantContent &content = content::ItemBank::variant(variant);
-    const std::string text(answer.constData(), std::size_t(answer.size()));
-    PartTwoAnswers answers;
-    if (capitalRow > 0) {
-        answers.capitals[std::size_t(capitalRow - 1)] = text;
-        QCOMPARE(AcceptsCapital(content.capitalMatches[std::size_t(capitalRow - 1)], text), points > 0);
-    } else {
-        answers.written[std::size_t(writtenItem)] = text;
-        QCOMPARE(AcceptsWritten(*content::writtenItems(content)[std::size_t(writtenItem)], text), points > 0);
+// A teacher's list of what a student who knows writes, kind by kind, on
+// every variant where the kind applies, and of what stays refused. Written
+// out here, not worked out from the bank.
+void TestScoring::teachersList_data()
+{
+    addColumns();
+    const auto knows = [](const char *kind, int variant, int item, const QString &text) {
+        writtenRow(QStringLiteral("knows, %1: %2 (variant %3)").arg(QString::fromUtf8(kind), text).arg(variant),
+                   variant, item, utf8(text), 2);
+    };
+    const auto refused = [](const char *kind, int variant, int item, const QString &text) {
+        writtenRow(QStringLiteral("refused, %1: %2 (variant %3)").arg(QString::fromUtf8(kind), text).arg(variant),
+                   variant, item, utf8(text), 0);
+    };
+
+    // The country's full official name (the official Russian list of the
+    // world's countries), for every country answer; ё and е alike.
+    const struct {
+        int variant;
+        int item;
+        const char *name;
+    } officialNames[] = {
+        {1, kDescription2, "Королевство Марокко"},
+        {1, kDescription3, "Греческая Республика"},
+        {1, kDescription4, "Королевство Норвегия"},
+        {2, kDescription2, "Республика Исландия"},
+        {2, kDescription3, "Швейцарская Конфедерация"},
+        {2, kDescription4, "Республика Колумбия"},
+        {2, kMap1, "Королевство Саудовская Аравия"},
+        {2, kMap2, "Республика Ангола"},
+        {2, kMap3, "Республика Союза Мьянма"},
+        {2, kMap3, "Союз Мьянма"},      // former official names, as Бирма is the former short one
+        {2, kMap3, "Бирманский Союз"},
+        {2, kMap4, "Многонациональное Государство Боливия"},
+        {2, kMap4, "Республика Боливия"}, // until 2009, in the textbooks' tables
+        {3, kDescription1, "Мексиканские Соединённые Штаты"},
+        {3, kDescription1, "Мексиканские Соединенные Штаты"},
+        {3, kDescription2, "Соединенное Королевство Великобритании и Северной Ирландии"},
+        {3, kDescription3, "Королевство Швеция"},
+        {3, kDescription4, "Португальская Республика"},
+        {3, kMap1, "Республика Колумбия"},
+        {3, kMap2, "Республика Перу"},
+        {3, kMap3, "Многонациональное Государство Боливия"},
+        {3, kMap3, "Республика Боливия"},
+        {3, kMap4, "Республика Чили"},
+    };
+    for (const auto &official : officialNames)
+        knows("official name", official.variant, official.item, QString::fromUtf8(official.name));
+
+    // Variant 1's map: a capital written as schools teach, the pair with
+    // another plain separator, the country's official name.
+    const struct {
+        int item;
+        const char *country;
+        const char *official;
+        const char *capital;
+    } pairs[] = {
+        {kMap1, "Дания", "Королевство Дания", "Копенгаген"},
+        {kMap2, "Норвегия", "Королевство Норвегия", "Осло"},
+        {kMap3, "Швеция", "Королевство Швеция", "Стокгольм"},
+        {kMap4, "Финляндия", "Финляндская Республика", "Хельсинки"},
+    };
+    const QStringList pairForms = {"%1 - г. %2", "%1, г.%2", "%1 - столица %2", "%1 - город %2", "%1 %2",
+                                   "%1/%2", "%1--%2", "%1; %2", "г. %2 (%1)", "%1 — г %2."};
+    for (const auto &pair : pairs) {
+        const QString country = QString::fromUtf8(pair.country);
+        const QString capital = QString::fromUtf8(pair.capital);
+        for (const QString &form : pairForms)
+            knows("capital as schools teach", 1, pair.item, form.arg(country, capital));
+        knows("official name", 1, pair.item, QStringLiteral("%1 - %2").arg(QString::fromUtf8(pair.official), capital));
+        knows("official name", 1, pair.item, QStringLiteral("%1 - г. %2").arg(QString::fromUtf8(pair.official), capital));
+        refused("half an answer", 1, pair.item, country);
+        refused("half an answer", 1, pair.item, QStringLiteral("г. ") + capital);
+        refused("half an answer", 1, pair.item, QString::fromUtf8(pair.official));
+        refused("a space joins in order only", 1, pair.item, capital + QLatin1Char(' ') + country);
     }
-    QCOMPARE(ScorePartTwo(content, answers), points);
+    // Task 1's boxes take a typed capital as schools write it, in every variant.
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        for (int row = 0; row < int(content::kCapitalRowCount); ++row) {
+            const QString capital = keyed::capital(variant, row);
+            capitalRow(QStringLiteral("knows, capital as schools teach: г. %1 (variant %2)").arg(capital).arg(variant),
+                       variant, row + 1, utf8(QStringLiteral("г. ") + capital), 1);
+            capitalRow(QStringLiteral("knows, capital as schools teach: город %1 (variant %2)").arg(capital).arg(variant),
+                       variant, row + 1, utf8(QStringLiteral("город ") + capital), 1);
+        }
+    }
+
+    // Ordinary abbreviations of notes and atlases.
+    knows("abbreviation", 1, kTerm2, "территория гос-ва");
+    knows("abbreviation", 1, kTerm2, "Территория гос.");
+    knows("abbreviation", 1, kTerm2, "Гос. территория");
+    knows("abbreviation", 2, kTerm1, "межд. экономическая интеграция");
+    knows("abbreviation", 2, kTerm1, "Международная эконом. интеграция");
+    knows("abbreviation", 2, kTerm1, "Межд. экон. интеграция");
+    knows("abbreviation", 2, kTerm1, "Междунар. экономическая интеграция");
+    knows("abbreviation", 2, kTerm2, "унитарное гос-во");
+    knows("abbreviation", 2, kTerm2, "Унитарное гос.");
+    knows("abbreviation", 2, kTerm2, "Унитарное гос. устройство");
+    knows("abbreviation", 2, kMap1, "Сауд. Аравия");
+    knows("abbreviation", 2, kMap1, "Сауд.Аравия");
+    knows("abbreviation", 3, kTerm2, "Н.Т.Р.");
+    knows("abbreviation", 3, kTerm2, "Н. Т. Р.");
+    knows("abbreviation", 3, kTerm2, "Эпоха Н.Т.Р.");
+
+    // Both right names at once, however spaced; a term beside its
+    // abbreviation in brackets.
+    knows("both names", 1, kTerm1, "анклав (эксклав)");
+    knows("both names", 1, kTerm1, "Эксклав(анклав)");
+    knows("both names", 1, kTerm1, "анклав/эксклав");
+    knows("both names", 2, kMap3, "Мьянма(Бирма)");
+    knows("both names", 2, kMap3, "Бирма(Мьянма)");
+    knows("both names", 2, kMap3, "Мьянма ( Бирма )");
+    knows("both names", 2, kMap3, "Мьянма (Бирма)");
+    knows("both names", 2, kMap3, "Мьянма / Бирма");
+    knows("both names", 2, kMap3, "Союз Мьянма (Бирма)");
+    knows("both names", 3, kTerm2, "НТР (научно-техническая революция)");
+    knows("both names", 3, kTerm2, "Научно-техническая революция (НТР)");
+    knows("both names", 3, kDescription2, "Великобритания (Соединённое Королевство)");
+    knows("term and abbreviation", 2, kTerm1, "Международная экономическая интеграция (МЭИ)");
+    knows("term and abbreviation", 2, kTerm1, "МЭИ (Международная экономическая интеграция)");
+    knows("term and abbreviation", 2, kTerm1, "Межд. экономическая интеграция (МЭИ)");
+    knows("term and abbreviation", 3, kTerm3, "Мировое хозяйство (МХ)");
+    knows("term and abbreviation", 3, kTerm3, "МХ(мировое хозяйство)");
+
+    // Quotes, or stray marks at the end, on every variant.
+    const QStringList marked = {"\"%1\"", "«%1»", "%1..", "%1!", "%1…", "%1,", "„%1“", "%1;", "«%1».", "'%1'"};
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        for (int item : {kTerm1, kDescription1, kMap1}) {
+            const QString answer = keyed::writtenForm(variant, item, 0);
+            for (const QString &form : marked)
+                knows("quotes or end marks", variant, item, form.arg(answer));
+        }
+        refused("a question mark", variant, kDescription1, keyed::writtenForm(variant, kDescription1, 0) + '?');
+    }
+    knows("quotes or end marks", 2, kTerm1, "Международная экономическая интеграция,");
+
+    // The form the prompt invites, the textbook's own wording, word order, a
+    // missing hyphen.
+    knows("the prompt's form", 2, kTerm2, "Унитарная");
+    knows("the prompt's form", 2, kTerm2, "Унитарная форма государственного устройства");
+    knows("the prompt's form", 2, kTerm2, "Унитарная форма административно-государственного устройства");
+    knows("the textbook's wording", 2, kTerm3, "миграции");
+    knows("the textbook's wording", 2, kTerm3, "миграция людей");
+    knows("the textbook's wording", 2, kTerm3, "Миграции населения");
+    knows("the textbook's wording", 2, kTerm3, "Механическое движение населения");
+    knows("word order", 2, kTerm1, "Экономическая международная интеграция");
+    knows("the textbook's wording", 3, kTerm1, "Самоопределение народов");
+    knows("the textbook's wording", 3, kTerm1, "Самоопределение наций");
+    knows("the prompt's form", 3, kTerm2, "Эпоха НТР");
+    knows("the prompt's form", 3, kTerm2, "Эпоха научно-технической революции");
+    knows("a missing hyphen", 3, kTerm2, "научно техническая революция");
+    knows("a missing hyphen", 2, kTerm2, "Унитарная форма административно государственного устройства");
+
+    // What stays refused, as the teacher defends each.
+    refused("a neighbour's or former capital", 1, kMap4, "Финляндия - Турку");
+    refused("a neighbour's or former capital", 1, kMap4, "Финляндия - г. Турку");
+    refused("a neighbour's or former capital", 1, kMap2, "Норвегия - Берген");
+    refused("another capital", 1, kMap1, "Дания - Осло");
+    capitalRow("refused, a former capital: Рио-де-Жанейро (variant 1)", 1, 4, "Рио-де-Жанейро", 0);
+    capitalRow("refused, a former capital: Александрия (variant 3)", 3, 2, "Александрия", 0);
+    capitalRow("refused, a country in a capital box: г. Бразилия (variant 1)", 1, 4, "г. Бразилия", 0);
+    refused("a neighbouring country", 2, kMap4, "Парагвай");
+    refused("a neighbouring country", 2, kDescription2, "Ирландия");
+    refused("a neighbouring country", 2, kDescription3, "Швеция");
+    refused("a neighbouring country", 3, kDescription3, "Швейцария");
+    refused("a neighbouring country", 3, kMap3, "Республика Парагвай");
+    refused("a similar term", 1, kTerm3, "Ресурсоёмкость");
+    refused("a similar term", 3, kTerm2, "НТП");
+    refused("a similar term", 3, kTerm2, "Н.Т.П.");
+    refused("a similar term", 3, kTerm2, "Научно-технический прогресс");
+    refused("a similar term", 2, kTerm3, "Эмиграция");
+    refused("a similar term", 2, kTerm3, "Маятниковая миграция");
+    refused("a similar term", 2, kTerm1, "Интернационализация");
+    refused("a misspelling", 2, kDescription4, "Коломбия");
+    refused("a misspelling", 3, kMap1, "Коломбия");
+    refused("a misspelling", 3, kDescription1, "Мексико");
+    refused("a misspelling", 3, kTerm2, "НРТ");
+    refused("a misspelling", 2, kMap2, "Ангора");
+    refused("a misspelling", 2, kMap2, "Республика Ангора");
+    refused("a hedge", 2, kDescription4, "Колумбия или Эквадор");
+    refused("a hedge", 2, kMap3, "Мьянма или Таиланд");
+    refused("a hedge", 2, kMap3, "Мьянма/Таиланд");
+    refused("a hedge", 1, kMap1, "Дания - Копенгаген или Орхус");
+    refused("a right name with a wrong one", 3, kDescription2, "Великобритания (Англия)");
+    refused("a right name with a wrong one", 3, kDescription2, "Англия (Великобритания)");
+    refused("a right name with a wrong one", 3, kDescription2, "Великобритания/Англия");
+    refused("a right name with a wrong one", 2, kMap3, "Мьянма (Таиланд)");
+    refused("a right name with a wrong one", 1, kTerm1, "Анклав (колония)");
+    refused("a vaguer term", 1, kTerm2, "Территория страны");
+    refused("a vaguer term", 2, kTerm1, "Интеграция");
+    refused("a vaguer term", 2, kTerm3, "Переселение");
+    refused("a vaguer term", 2, kTerm3, "Движение населения");
+    refused("a vaguer term", 2, kTerm2, "Гос-во");
+    refused("a vaguer term", 3, kTerm3, "Хозяйство");
+    refused("another name", 3, kDescription2, "Британия");
+    refused("the capital of a country", 1, kMap1, "Столица Дании - Копенгаген");
+    refused("a Latin P for П", 3, kMap2, "Pеру");
+    refused("an abbreviation alone", 2, kTerm1, "МЭИ");
+    refused("an abbreviation alone", 3, kTerm3, "МХ");
+    refused("an abbreviation alone", 3, kTerm3, "(МХ)");
+    refused("an abbreviation beside a wrong term", 3, kTerm3, "Мировой рынок (МХ)");
+    refused("an abbreviation of another item", 2, kTerm1, "Международная экономическая интеграция (МХ)");
+    refused("two abbreviations", 3, kTerm3, "МХ (МХ)");
+}
+
+void TestScoring::teachersList()
+{
+    checkRow();
 }
 
 QTEST_GUILESS_MAIN(TestScoring)

@@ -187,7 +187,7 @@ void TestAccess::mapMarkInFullOnceForEachStudent()
     const QString later = mark->accessibleDescription();
     QVERIFY2(later.size() * 2 < full.size(), qPrintable(later));
     QVERIFY2(full.startsWith(later.section(QStringLiteral(". "), 0, 0)), qPrintable(later));
-    QVERIFY2(later.endsWith(QStringLiteral("Форма ответа: Страна - Столица.")), qPrintable(later));
+    QVERIFY2(later.endsWith(QStringLiteral("Форма ответа: Страна — столица.")), qPrintable(later));
     pressButton(keyed::partTwoForm(1));
     QCOMPARE(visibleForms(), QList<int>{1});
     QCOMPARE(mark->accessibleDescription(), full);

@@ -1,5 +1,5 @@
-// The map fields of variant 1 show how an answer is written ("Страна -
-// Столица") as placeholder text: a hint on screen and for a screen reader,
+// The map fields of variant 1 show how an answer is written ("Страна —
+// столица") as placeholder text: a hint on screen and for a screen reader,
 // never part of the answer.
 
 #include "ItemBank.h"
@@ -66,7 +66,7 @@ void TestPlaceholder::mapFieldsShowTheFormOfAnAnswer_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<QString>("hint");
-    QTest::addRow("variant 1") << 1 << QStringLiteral("Страна - Столица");
+    QTest::addRow("variant 1") << 1 << QStringLiteral("Страна — столица");
     QTest::addRow("variant 2") << 2 << QString();
     QTest::addRow("variant 3") << 3 << QString();
 }
@@ -85,7 +85,7 @@ void TestPlaceholder::mapFieldsShowTheFormOfAnAnswer()
         // Heard as a description of the field, not as its name or its text.
         if (!hint.isEmpty())
             QVERIFY2(field->accessibleDescription().contains(hint), qPrintable(field->accessibleDescription()));
-        QVERIFY(!field->accessibleName().contains(QStringLiteral("Столица")));
+        QVERIFY(!field->accessibleName().contains(QStringLiteral("столица"), Qt::CaseInsensitive));
     }
     // No other field of the page has a placeholder.
     for (QLineEdit *field : page->findChildren<QLineEdit *>()) {
@@ -102,7 +102,7 @@ void TestPlaceholder::hintIsNeverAnAnswer_data()
     QTest::addColumn<int>("points");
 
     QTest::addRow("untouched") << QString() << QString() << 0;
-    QTest::addRow("the hint typed") << QStringLiteral("Страна - Столица") << QStringLiteral("Страна - Столица") << 0;
+    QTest::addRow("the hint typed") << QStringLiteral("Страна — столица") << QStringLiteral("Страна — столица") << 0;
     QTest::addRow("the answer typed") << QStringLiteral("Дания - Копенгаген") << QStringLiteral("Дания - Копенгаген") << 2;
 }
 

@@ -493,8 +493,9 @@ QString TestRandom::rightText(int v, int field)
 }
 
 // The answer as a student who knows it may type it: case, spaces, ё, dashes,
-// Latin look-alikes, a final full stop, and how a country and its capital
-// are joined.
+// Latin look-alikes, quotes and end marks, school abbreviations, a left-out
+// hyphen, two right names at once, «г.» before a capital, and how a country
+// and its capital are joined.
 QString TestRandom::typedLoosely(int v, int field, QString text)
 {
     // A tab is no key a field takes: it moves the focus.
@@ -506,13 +507,42 @@ QString TestRandom::typedLoosely(int v, int field, QString text)
     static const QString latin = QStringLiteral("AaBCcEeHKMOoPpTXxy");
     const auto any = [this](const QStringList &list) { return list.at(pick(int(list.size()))); };
 
+    static const QStringList cityWords = {QStringLiteral("г. "), QStringLiteral("г."), QStringLiteral("Г. "),
+                                          QStringLiteral("г "), QStringLiteral("город "), QStringLiteral("столица ")};
+    static const QStringList quotes = {QStringLiteral("\"%1\""), QStringLiteral("«%1»"), QStringLiteral("„%1“"),
+                                       QStringLiteral("'%1'"), QStringLiteral("“%1”")};
+    static const QStringList endMarks = {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("!"),
+                                         QStringLiteral(","), QStringLiteral("…"), QStringLiteral(";"),
+                                         QStringLiteral("!.")};
+    // Words of the answers and what notes write for them.
+    static const QList<QPair<QString, QStringList>> abbreviations = {
+        {QStringLiteral("государства"), {QStringLiteral("гос-ва"), QStringLiteral("гос.")}},
+        {QStringLiteral("государство"), {QStringLiteral("гос-во"), QStringLiteral("гос.")}},
+        {QStringLiteral("государственная"), {QStringLiteral("гос.")}},
+        {QStringLiteral("государственное"), {QStringLiteral("гос.")}},
+        {QStringLiteral("международная"), {QStringLiteral("межд."), QStringLiteral("междунар.")}},
+        {QStringLiteral("экономическая"), {QStringLiteral("эконом."), QStringLiteral("экон.")}},
+        {QStringLiteral("саудовская"), {QStringLiteral("Сауд."), QStringLiteral("сауд.")}},
+        {QStringLiteral("нтр"), {QStringLiteral("Н.Т.Р."), QStringLiteral("Н. Т. Р.")}},
+    };
+    const auto word = [](const QString &w) {
+        return QRegularExpression(QStringLiteral("(?<!\\p{L})") + w + QStringLiteral("(?!\\p{L})"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    };
+
     const int item = field - oracle::kCapitalRows;
-    if (field >= oracle::kCapitalRows && oracle::asksCountryAndCapital(v, item) && chance(kEachLooseness)) {
+    const bool pair = field >= oracle::kCapitalRows && oracle::asksCountryAndCapital(v, item);
+    if (field < oracle::kCapitalRows && chance(kEachLooseness))
+        text = any(cityWords) + text;
+    if (pair && chance(kEachLooseness)) {
         QStringList names = text.split(QStringLiteral(" - "));
         if (names.size() == 2) {
-            if (chance(0.5))
+            if (chance(kEachLooseness))
+                names[1] = any(cityWords) + names[1];
+            const bool swapped = chance(0.5);
+            if (swapped)
                 names = QStringList{names[1], names[0]};
-            switch (pick(4)) {
+            switch (pick(swapped ? 6 : 7)) {
             case 0:
                 text = names[0] + any(spaces) + any(dashes) + any(spaces) + names[1];
                 break;
@@ -522,8 +552,45 @@ QString TestRandom::typedLoosely(int v, int field, QString text)
             case 2:
                 text = names[0] + QStringLiteral(": ") + names[1];
                 break;
-            default:
+            case 3:
+                text = names[0] + (chance(0.5) ? QStringLiteral("/") : QStringLiteral(" / ")) + names[1];
+                break;
+            case 4:
+                text = names[0] + QStringLiteral("; ") + names[1];
+                break;
+            case 5:
                 text = names[0] + QStringLiteral(" (") + names[1] + QStringLiteral(")");
+                break;
+            default: // a space alone, the country first
+                text = names[0] + any(spaces) + names[1];
+                break;
+            }
+        }
+    }
+    if (!pair && field >= oracle::kCapitalRows) {
+        if (chance(kEachLooseness))
+            text.replace(QLatin1Char('-'), QLatin1Char(' '));
+        if (chance(kEachLooseness)) {
+            for (const auto &[full, shorts] : abbreviations)
+                text.replace(word(full), any(shorts));
+        }
+        // Two right answers of the item at once, or the term and its abbreviation.
+        const QString other = keyedText(v, field);
+        const auto &shortForms = keyed::sheet(v).abbreviations[std::size_t(item)];
+        if (!shortForms.empty() && chance(kEachLooseness)) {
+            const QString shortForm = QString::fromUtf8(shortForms[0]);
+            text = chance(0.5) ? text + QStringLiteral(" (") + shortForm + QStringLiteral(")")
+                               : shortForm + QStringLiteral(" (") + text + QStringLiteral(")");
+        } else if (oracle::withoutForm(other) != oracle::withoutForm(text) && chance(kEachLooseness)) {
+            switch (pick(3)) {
+            case 0:
+                text = text + QStringLiteral(" (") + other + QStringLiteral(")");
+                break;
+            case 1:
+                text = text + QStringLiteral("(") + other + QStringLiteral(")");
+                break;
+            default:
+                text = text + QStringLiteral("/") + other;
                 break;
             }
         }
@@ -548,7 +615,9 @@ QString TestRandom::typedLoosely(int v, int field, QString text)
     if (chance(kEachLooseness))
         text.replace(QLatin1Char(' '), any(spaces));
     if (chance(kEachLooseness))
-        text += QLatin1Char('.');
+        text = any(quotes).arg(text);
+    if (chance(kEachLooseness))
+        text += any(endMarks);
     if (chance(kEachLooseness))
         text = any(spaces) + text;
     if (chance(kEachLooseness))
@@ -562,16 +631,21 @@ QString TestRandom::wrongText(int v, int field)
     const QString right = keyedText(v, field);
     const int middle = int(right.size()) / 2;
     QStringList misses = {right.chopped(1), right + QStringLiteral("а"), right.toLower() + QStringLiteral("ь"),
-                          right.left(middle) + right.at(middle) + right.mid(middle), right + QStringLiteral("..")};
+                          right.left(middle) + right.at(middle) + right.mid(middle), right + QStringLiteral("?")};
     if (field < oracle::kCapitalRows) {
         misses << oracle::capital(v, (field + 1 + pick(oracle::kCapitalRows - 1)) % oracle::kCapitalRows);
     } else {
         const int item = field - oracle::kCapitalRows;
-        misses << oracle::writtenForm(v, (item + 1 + pick(oracle::kWrittenItems - 1)) % oracle::kWrittenItems, 0);
-        // Half of a country and its capital.
+        const QString other = oracle::writtenForm(v, (item + 1 + pick(oracle::kWrittenItems - 1)) % oracle::kWrittenItems, 0);
+        // Another item's answer; a hedge; a right name with a wrong one.
+        misses << other << right + QStringLiteral(" или ") + other << right + QStringLiteral(" (") + other + QStringLiteral(")");
+        // Half of a country and its capital, or the two the wrong way round with a space alone.
         const QStringList names = right.split(QStringLiteral(" - "));
         if (oracle::asksCountryAndCapital(v, item) && names.size() == 2)
-            misses << names[0] << names[1] << names[0] + QStringLiteral(" ") + names[1];
+            misses << names[0] << names[1] << names[1] + QStringLiteral(" ") + names[0];
+        // An abbreviation alone.
+        for (const char *shortForm : keyed::sheet(v).abbreviations[std::size_t(item)])
+            misses << QString::fromUtf8(shortForm);
     }
     return misses.at(pick(int(misses.size())));
 }

@@ -1,8 +1,11 @@
 // Students who know the answers type them as students do: in lower case,
 // with a space too many, a real dash, a full stop, a Latin letter that looks
-// like its Cyrillic twin, a second right word. Each whole attempt goes through
-// the real windows by clicks and key presses, and posts what a teacher gives.
+// like its Cyrillic twin, a second right word, the official name, «г.» before
+// a capital, quotes, an abbreviation of their notes. Each whole attempt goes
+// through the real windows by clicks and key presses, and posts what a
+// teacher gives; a sheet with refusals loses exactly the items refused.
 
+#include "Scoring.h"
 #include "WindowDriver.h"
 
 #include <memory>
@@ -12,10 +15,12 @@ using namespace driver;
 namespace {
 
 // What one student puts into part two: the four capital boxes, typed into
-// after a click, and the eleven fields, Edit5 to Edit15.
+// after a click, and the eleven fields, Edit5 to Edit15; and the items that
+// earn nothing, 0..3 for the boxes and 4..14 for the fields.
 struct Typed {
     QStringList capitals;
     QStringList written;
+    QList<int> lost = {};
 };
 
 } // namespace
@@ -82,28 +87,120 @@ void TestTypedAnswers::typedAttemptPosts_data()
                   "Колумбия", "перу", "Боливия.", "ЧИЛИ"}}
         << "Ваша оценка 5 (41 баллов)";
 
+    // As schools teach and notes write: official names, «г.» before a
+    // capital, quotes and stray marks, abbreviations, both names at once.
+    QTest::addRow("variant 1, official names and capitals as schools write them")
+        << 1
+        << Typed{{"г. Париж", "город Берн", "«Рим»", "Бразилиа!"},
+                 {"анклав (эксклав)", "территория гос-ва", "Ресурсообеспеченность..",
+                  "«Япония»", "Королевство Марокко", "Греческая Республика", "Королевство Норвегия!",
+                  "Дания - г. Копенгаген", "Норвегия, г.Осло", "Швеция - столица Стокгольм",
+                  "Финляндская Республика Хельсинки"}}
+        << "Ваша оценка 5 (41 баллов)";
+    QTest::addRow("variant 1, other joins and marks")
+        << 1
+        << Typed{{"Париж.", "\"Берн\"", "г.Рим", "г Бразилиа"},
+                 {"Эксклав(анклав)", "Гос. территория", "ресурсообеспеченность,",
+                  "Япония..", "марокко…", "\"Греция\"", "Норвегия;",
+                  "Дания Копенгаген", "Норвегия/Осло", "Швеция--Стокгольм", "Финляндия; г. Хельсинки"}}
+        << "Ваша оценка 5 (41 баллов)";
+    QTest::addRow("variant 2, official names, abbreviations, the prompt's form")
+        << 2
+        << Typed{{"г. Копенгаген", "Оттава.", "\"Рим\"", "город Вашингтон"},
+                 {"межд. экономическая интеграция", "Унитарная форма государственного устройства", "миграция людей",
+                  "««Монголия»»", "Республика Исландия", "Швейцарская Конфедерация", "Республика Колумбия",
+                  "Сауд. Аравия", "Республика Ангола", "Мьянма(Бирма)", "Многонациональное Государство Боливия"}}
+        << "Ваша оценка 5 (41 баллов)";
+    QTest::addRow("variant 2, a term beside its abbreviation, former names")
+        << 2
+        << Typed{{"Копенгаген!", "«Оттава»", "Рим", "Вашингтон."},
+                 {"Международная экономическая интеграция (МЭИ)", "Унитарная", "Механическое движение населения",
+                  "Монголия...", "Исландия!", "Швейцария.", "Колумбия,",
+                  "Королевство Саудовская Аравия", "Ангола", "Союз Мьянма", "Республика Боливия"}}
+        << "Ваша оценка 5 (41 баллов)";
+    QTest::addRow("variant 3, official names and the textbook's words")
+        << 3
+        << Typed{{"г. Мехико", "город Каир", "Луанда!", "«Вашингтон»"},
+                 {"Самоопределение народов", "Эпоха НТР", "Мировое хозяйство (МХ)",
+                  "Мексиканские Соединенные Штаты", "Соединенное Королевство", "Королевство Швеция",
+                  "Португальская Республика", "Республика Колумбия", "Республика Перу",
+                  "Многонациональное Государство Боливия", "Республика Чили"}}
+        << "Ваша оценка 5 (41 баллов)";
+    QTest::addRow("variant 3, both names, a left-out hyphen, letters with full stops")
+        << 3
+        << Typed{{"Мехико.", "Каир", "г. Луанда", "Вашингтон!"},
+                 {"Самоопределение наций", "научно техническая революция", "Всемирное хозяйство!",
+                  "Мексика…", "Великобритания (Соединённое Королевство)", "«Швеция»", "Португалия..",
+                  "Колумбия", "Перу!", "Боливия", "Чили"}}
+        << "Ваша оценка 5 (41 баллов)";
+    QTest::addRow("variant 3, the abbreviation with full stops")
+        << 3
+        << Typed{{"Мехико", "Каир", "Луанда", "Вашингтон"},
+                 {"Самоопределение", "Н.Т.Р.", "Мировое хозяйство",
+                  "Мексика", "Великобритания", "Швеция", "Португалия",
+                  "Колумбия", "Перу", "Боливия", "Чили"}}
+        << "Ваша оценка 5 (41 баллов)";
+
     // What the marking does not forgive, beside answers that earn their points.
     QTest::addRow("variant 1, spelling, half answers, countries for capitals")
         << 1
         << Typed{{"Франция", "берн", "Рим", "Бразилия"},        // 2 of 4
                  {"Анклав", "Территория", "Ресурсообеспеченность", // 4
                   "Японияя", "Марокко", "Греция", "Норвегия",     // 6
-                  "Дания", "Копенгаген", "Швеция - Осло", "Финляндия - Хельсинки"}} // 2
+                  "Дания", "Копенгаген", "Швеция - Осло", "Финляндия - Хельсинки"}, // 2
+                 {0, 3, 5, 7, 11, 12, 13}}
         << "Ваша оценка 3 (29 баллов)";
     QTest::addRow("variant 2, another word for the answer")
         << 2
         << Typed{{"Копенгаген", "Оттава", "Рим", "США"},           // 3
                  {"Интеграция", "Унитарное государство", "Эмиграция", // 2
                   "Монголия", "Исландия", "Швейцария", "Колумбия",  // 8
-                  "Саудовская Аравия", "Ангола", "Мьянма", "Боливия"}} // 8
+                  "Саудовская Аравия", "Ангола", "Мьянма", "Боливия"}, // 8
+                 {3, 4, 6}}
         << "Ваша оценка 4 (36 баллов)";
     QTest::addRow("variant 3, England, Switzerland, two countries")
         << 3
         << Typed{{"Мехико", "Каир", "Луанда", "Вашингтон"},        // 4
                  {"Самоопределение", "НТР", "Мировое хозяйство",  // 6
                   "Мексика", "Англия", "Швейцария", "Португалия Испания", // 2
-                  "Колумбия", "Перу", "Боливия", "Чили"}}         // 8
+                  "Колумбия", "Перу", "Боливия", "Чили"},         // 8
+                 {8, 9, 10}}
         << "Ваша оценка 4 (35 баллов)";
+
+    // The teacher's refusals beside knowing answers: exactly those items lost.
+    QTest::addRow("variant 1, the teacher's refusals")
+        << 1
+        << Typed{{"Лион", "г. Берн", "Рим", "Рио-де-Жанейро"},                        // 2
+                 {"Анклав или эксклав", "Территория страны", "Ресурсоёмкость",        // 0
+                  "Япония (Китай)", "Королевство Марокко", "Греция", "Норвегия",      // 6
+                  "Столица Дании - Копенгаген", "Норвегия - Берген", "Швеция - г. Стокгольм",
+                  "Финляндия - Турку"},                                               // 2
+                 {0, 3, 4, 5, 6, 7, 11, 12, 14}}
+        << "Ваша оценка 2 (25 баллов)";
+    QTest::addRow("variant 2, the teacher's refusals")
+        << 2
+        << Typed{{"Копенгаген", "Оттава", "Рим", "Вашингтон"},                          // 4
+                 {"Интеграция", "Унитарное гос-во", "Маятниковая миграция",             // 2
+                  "Монголия", "Ирландия", "Швейцария", "Колумбия или Эквадор",         // 4
+                  "Саудовская Аравия", "Ангора", "Мьянма (Таиланд)", "Парагвай"},      // 2
+                 {4, 6, 8, 10, 12, 13, 14}}
+        << "Ваша оценка 2 (27 баллов)";
+    QTest::addRow("variant 3, the teacher's refusals")
+        << 3
+        << Typed{{"Мехико", "Александрия", "Луанда", "Вашингтон"},                     // 3
+                 {"Самоопределение", "НТП", "МХ",                                       // 2
+                  "Мексико", "Великобритания (Англия)", "Швейцария", "Португалия",     // 2
+                  "Коломбия", "Pеру", "Боливия", "Чили"},  // a Latin P for П          // 4
+                 {1, 5, 6, 7, 8, 9, 11, 12}}
+        << "Ваша оценка 2 (26 баллов)";
+    QTest::addRow("variant 3, Britain and a hedge")
+        << 3
+        << Typed{{"Мехико", "Каир", "Луанда", "Вашингтон"},                            // 4
+                 {"Самоопределение", "НТР", "Мировое хозяйство",                        // 6
+                  "Мексика", "Британия", "Швеция", "Португалия или Испания",           // 4
+                  "Колумбия", "Перу", "Боливия", "Чили"},                               // 8
+                 {8, 10}}
+        << "Ваша оценка 4 (37 баллов)";
 }
 
 void TestTypedAnswers::typedAttemptPosts()
@@ -136,6 +233,20 @@ void TestTypedAnswers::typedAttemptPosts()
         typeText(field, typed.written[item]);
         QCOMPARE(field->text(), typed.written[item]);
     }
+    // The texts as the page holds them earn all but the items the row says.
+    logic::PartTwoAnswers answers;
+    for (int row = 0; row < int(content::kCapitalRowCount); ++row)
+        answers.capitals[std::size_t(row)] = capitalBox(variant, row + 1)->currentText().toStdString();
+    for (int item = 0; item < int(content::kWrittenItemCount); ++item)
+        answers.written[std::size_t(item)] = answerField(variant, item)->text().toStdString();
+    const logic::PartTwoMarks marks = logic::MarkPartTwo(content::ItemBank::variant(variant), answers);
+    QList<int> lost;
+    for (int i = 0; i < int(marks.size()); ++i) {
+        if (!marks[std::size_t(i)])
+            lost << i;
+    }
+    QCOMPARE(lost, typed.lost);
+
     pressButton(partTwoForm(variant));
     QCOMPARE(visibleForms(), QList<int>{keyed::kStartForm});
     QCOMPARE(resultLine(), result);
