@@ -163,6 +163,9 @@ echo "test-installer: every kind of plugin the two programs asked for is shipped
 holder="$build/tests/winexe/hold_file.exe"
 [ -f "$holder" ] || fail "no $holder; build first"
 listed() { (cd "$folder" && find . -mindepth 1 -printf '%p %s %T@\n' | sort); }
+# The update brings the same files with the same times: the old ones are dated back, so that any
+# file replaced shows.
+find "$folder" -type f -exec touch -d 2020-01-01 {} +
 listed >"$build/installer-held-before.txt"
 wine "$holder" 'C:\Program Files\Geography Test\styles\qwindowsvistastyle.dll' 120 >"$build/installer-held.txt" &
 held=$!
