@@ -137,10 +137,6 @@ void TestScaling::windowsAtTheSystemScale()
     child.start(QDir::toNativeSeparators(program), functions);
     QVERIFY2(child.waitForFinished(300000), qPrintable(program + " did not end"));
     const QString output = QString::fromLocal8Bit(child.readAll());
-    // A known fault: brought down from 150 % to 100 %, the variant buttons keep the indicator that
-    // Windows' theme gives at 150 %, and «Вариант №1» lacks 3 pixels of its 75.
-    if (dpi == 144 && screen == QSize(1024, 768) && program == QLatin1String(GEO_TST_WINDOWS))
-        QEXPECT_FAIL("", "the variant buttons' indicator keeps the system's scale", Continue);
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
 
     // The windows were scaled: the placement test reports the screen as the windows see it.
