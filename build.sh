@@ -25,7 +25,7 @@ linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations
 # journal's process tests.
 suite=(valgrind xvfb xauth x11-apps dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi binutils
     qt6ct xdotool x11-xkb-utils x11-utils shellcheck
-    orca speech-dispatcher espeak-ng openbox strace)
+    orca speech-dispatcher espeak-ng openbox strace faketime)
 build=build
 configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 windows=no

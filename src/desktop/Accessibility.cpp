@@ -154,10 +154,10 @@ QPointer<QObject> announcedFocus;
 // A capital box selects its prompt whenever it takes the focus, so that
 // typing replaces it, and the selection goes when a capital is chosen; a
 // screen reader announced each of those ("Выберите из списка selected",
-// "Text unselected") on top of the box itself. Tab selects a filled answer
-// field's text, which the field's own announcement reads ("анклав
-// selected"), just before the focus is told; announced besides, the answer
-// was heard twice. Its going when the focus leaves the field ("Text
+// "Text unselected") on top of the box itself. Tab selects a filled field's
+// text (an answer; the class journal's name and class), which the field's
+// own announcement reads ("анклав selected"), just before the focus is told;
+// announced besides, the text was heard twice. Its going when the focus leaves the field ("Text
 // unselected", said before the next control) is not announced either.
 // Selections the student makes, once the focus is in, are.
 bool isFocusSelection(QAccessibleEvent *event)
@@ -165,7 +165,7 @@ bool isFocusSelection(QAccessibleEvent *event)
     if (event->type() != QAccessible::TextSelectionChanged)
         return false;
     auto *edit = qobject_cast<QLineEdit *>(event->object());
-    if (!edit || !qobject_cast<ExamPage *>(edit->window()))
+    if (!edit || !(qobject_cast<ExamPage *>(edit->window()) || qobject_cast<TForm1 *>(edit->window())))
         return false;
     const bool whole = edit->hasSelectedText() && edit->selectedText() == edit->text();
     if (qobject_cast<CapitalBox *>(edit->parentWidget()))
@@ -209,12 +209,13 @@ void handleEvent(QAccessibleEvent *event)
         sayVisible(event->accessibleInterface());
 }
 
-// The start window's points label. Its text is read as part of the grade
-// label's name, which says the whole result; read again on its own, a screen
-// reader's review would say the points twice.
-class PointsAccessible : public QAccessibleWidget {
+// The start window's points label, and whose result it is (with the class
+// journal). Their texts are read as part of the grade label's name, which
+// says the whole result; read again on their own, a screen reader said the
+// student's name twice before the grade, and its review the points twice.
+class ReadWithGradeAccessible : public QAccessibleWidget {
 public:
-    explicit PointsAccessible(QWidget *label)
+    explicit ReadWithGradeAccessible(QWidget *label)
         : QAccessibleWidget(label, QAccessible::StaticText)
     {
     }
@@ -227,18 +228,47 @@ public:
     }
 };
 
-QAccessibleInterface *pointsAccessible(const QString &className, QObject *object)
+// The teacher's notice on the start window (the records waiting, with the
+// journal's path; a problem of the settings). A screen reader reads a
+// dialog's labels whenever it comes up, and every student heard the notice,
+// a path read backslash by backslash among it, on every return to the start
+// window. As the window's status bar it is still on the screen and in the
+// screen reader's review, and left out of what the window says.
+class NoticeAccessible : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::StatusBar)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *startLabelAccessible(const QString &className, QObject *object)
 {
     auto *label = qobject_cast<QLabel *>(object);
     if (!label || className != QLatin1String("QLabel"))
         return nullptr;
     auto *form = qobject_cast<TForm1 *>(label->parentWidget());
-    return form && form->pointsLabel() == label ? new PointsAccessible(label) : nullptr;
+    if (!form)
+        return nullptr;
+    if (label == form->pointsLabel() || label == form->ownerLabel())
+        return new ReadWithGradeAccessible(label);
+    if (label == form->noticeLabel())
+        return new NoticeAccessible(label);
+    return nullptr;
 }
 
 // A line of a written item's prompt. The item's field is named by the whole
 // prompt, and a screen reader's review shows an empty field by its name, so
-// that the review read each prompt twice; the lines are left to the eye.
+// that the review read each prompt twice; the lines are left to the eye
+// while the field is empty. A filled field is shown by its text, and the
+// review held the answers without their prompts: then the lines are shown.
 constexpr const char *kReadWithField = "geoReadWithField";
 
 class PromptLineAccessible : public QAccessibleWidget {
@@ -258,7 +288,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (widget()->property(kReadWithField).toBool())
+        const auto *field = qobject_cast<const QLineEdit *>(widget()->property(kReadWithField).value<QObject *>());
+        if (field && field->text().isEmpty())
             state.invisible = true;
         return state;
     }
@@ -331,8 +362,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusOut) {
+            // The control, and any part of it that has the focus through it
+            // (a capital box's text).
             auto *control = static_cast<QWidget *>(watched);
             control->setAccessibleDescription(control->property(kLaterDescription).toString());
+            for (QWidget *part : control->findChildren<QWidget *>()) {
+                if (part->property(kLaterDescription).isValid())
+                    part->setAccessibleDescription(part->property(kLaterDescription).toString());
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -352,7 +389,7 @@ void install()
     static const bool installed = [] {
         QAccessible::installFactory(windowAccessible);
         QAccessible::installFactory(optionAccessible);
-        QAccessible::installFactory(pointsAccessible);
+        QAccessible::installFactory(startLabelAccessible);
         QAccessible::installFactory(promptLineAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
         QAccessible::installFactory(textFieldAccessible);
@@ -386,9 +423,9 @@ void announceCurrentItem(QAbstractItemView *list)
     QAccessible::updateAccessibility(&event);
 }
 
-void readWithField(QLabel *promptLine)
+void readWithField(QLabel *promptLine, QWidget *field)
 {
-    promptLine->setProperty(kReadWithField, true);
+    promptLine->setProperty(kReadWithField, QVariant::fromValue(static_cast<QObject *>(field)));
 }
 
 void describeInFullOnce(QWidget *control, const QString &later)
@@ -399,6 +436,33 @@ void describeInFullOnce(QWidget *control, const QString &later)
     control->setProperty(kFullDescription, control->accessibleDescription());
     control->setProperty(kLaterDescription, later);
     control->installEventFilter(filter);
+}
+
+QString spokenHeading(const QString &heading)
+{
+    // Ze, a full stop and a space, where a task's number stands.
+    if (heading.startsWith(QStringLiteral("\u0417. ")))
+        return QLatin1Char('3') + heading.mid(1);
+    return heading;
+}
+
+QString spokenMark(const QString &mark, const QStringList &allMarks)
+{
+    const auto cyrillic = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    };
+    if (!std::any_of(allMarks.begin(), allMarks.end(), cyrillic))
+        return mark;
+    // The Latin capitals drawn like Cyrillic ones, and those Cyrillic letters.
+    static const QString latin = QStringLiteral("ABCEHKMOPTXY");
+    static const QString shaped = QStringLiteral("\u0410\u0412\u0421\u0415\u041D\u041A\u041C\u041E\u0420\u0422\u0425\u0423");
+    QString spoken = mark;
+    for (QChar &c : spoken) {
+        const int at = int(latin.indexOf(c));
+        if (at >= 0)
+            c = shaped.at(at);
+    }
+    return spoken;
 }
 
 void describeInFullAgain(QWidget *holder)

@@ -39,8 +39,9 @@ public:
 void announceCurrentItem(QAbstractItemView *list);
 
 // A line of a field's prompt (a TextLine) that the field's name says in
-// full: a screen reader's review reads the prompt once, as the field.
-void readWithField(QLabel *promptLine);
+// full: a screen reader's review reads the prompt once, as the empty field,
+// and once the field is filled (review then reads its text), as the lines.
+void readWithField(QLabel *promptLine, QWidget *field);
 
 // A long description is heard in full the first time the focus reaches the
 // control, and as later afterwards, once the focus has left it, until
@@ -48,5 +49,14 @@ void readWithField(QLabel *promptLine);
 // student). The control's description as it stands is the full one.
 void describeInFullOnce(QWidget *control, const QString &later);
 void describeInFullAgain(QWidget *holder);
+
+// The test's fixed texts as a screen reader is to say them, where a drawn
+// character stands for another that looks the same; what is drawn stays as
+// it is. A heading numbered with the Cyrillic Ze ("З. Определите...") is
+// task 3. A mark that is a Latin letter among Cyrillic ones ("A" beside
+// "Б", "В", "Г") is the Cyrillic letter of that shape; marks that are all
+// Latin stay Latin.
+QString spokenHeading(const QString &heading);
+QString spokenMark(const QString &mark, const QStringList &allMarks);
 
 } // namespace accessibility

@@ -1,7 +1,9 @@
 #include "AccessibilityBus.h"
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QLoggingCategory>
+#include <QString>
 #include <QtGlobal>
 
 #if defined(GEO_ATSPI)
@@ -19,7 +21,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -102,10 +103,42 @@ void sayVisible(QAccessibleInterface *shown)
     bus.send(signal);
 }
 
+// The same connection and paths; AT-SPI's politeness 1 is "polite".
+void announcePolitely(QAccessibleInterface *source, const QString &text)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!source || !source->isValid() || !bus.isConnected())
+        return;
+    static const bool registered = (qDBusRegisterMetaType<ObjectReference>(), true);
+    Q_UNUSED(registered);
+    constexpr int kPolite = 1;
+    const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
+    const QString path = prefix + QString::number(QAccessible::uniqueId(source));
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("Announcement"));
+    const ObjectReference root{bus.baseService(), QDBusObjectPath(prefix + QStringLiteral("root"))};
+    signal << QString() << kPolite << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariant::fromValue(root);
+    bus.send(signal);
+}
+
 #else
 
 void sayVisible(QAccessibleInterface *)
 {
+}
+
+void announcePolitely(QAccessibleInterface *source, const QString &text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!source || !source->object())
+        return;
+    QAccessibleAnnouncementEvent event(source->object(), text);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(text);
+#endif
 }
 
 #endif
@@ -119,25 +152,6 @@ namespace {
 
 const QString kBusService = QStringLiteral("org.a11y.Bus");
 const QString kBusPath = QStringLiteral("/org/a11y/bus");
-
-// Qt turns accessibility on when this holds; the same test as Qt's.
-bool accessibilityWanted(QDBusConnection &session)
-{
-    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-        return true;
-    for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
-        QDBusMessage get = QDBusMessage::createMethodCall(kBusService, kBusPath,
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get << QStringLiteral("org.a11y.Status") << QString::fromLatin1(property);
-        const QDBusMessage reply = session.call(get, QDBus::Block, 2000);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-            && reply.arguments().first().value<QDBusVariant>().variant().toBool()) {
-            return true;
-        }
-    }
-    return false;
-}
 
 QString busAddress(QDBusConnection &session)
 {
@@ -167,6 +181,13 @@ struct XcbDisconnect {
 // So where the bus is up and the property is missing, the address is set on
 // the root window for the moment in which Qt's bridge is created, and taken
 // away again.
+// This is done whether or not a screen reader is on at the start, as Qt
+// itself joins wherever the launcher has put the property: Qt 5.15 reads the
+// switch only once (its bus code: "QtDbus doesn't support notifications for
+// property changes yet"), so a student who turned the screen reader on
+// after the test was started heard nothing for the whole test in a session
+// whose launcher leaves the root window alone (a Wayland session's, or one
+// started without a display).
 void joinAccessibilityBus()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -174,8 +195,6 @@ void joinAccessibilityBus()
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected() || !session.interface()->isServiceRegistered(kBusService))
         return; // Qt's own watch for the bus copes with one that comes later.
-    if (!accessibilityWanted(session))
-        return;
     const QByteArray address = busAddress(session).toLatin1();
     if (address.isEmpty()) {
         qCWarning(lcAccessibility) << "the accessibility bus gave no address";

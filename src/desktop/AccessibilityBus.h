@@ -1,6 +1,7 @@
 #pragma once
 
 class QAccessibleInterface;
+class QString;
 
 // Joining the accessibility bus (AT-SPI) on Linux, where Qt by itself joins
 // it only in some of the ways a screen reader comes to be on. Elsewhere both
@@ -19,8 +20,10 @@ namespace accessibility {
 void wantAccessibilityAlways();
 
 // Qt 5.15 as Debian builds it joins the accessibility bus only when it is
-// the first program to ask for it. Call right after the application object
-// is made and before any window.
+// the first program to ask for it, and hears a screen reader switched on
+// later only where the bus's launcher put the bus's address on the X root
+// window. This joins the bus whenever there is one, as the Qt 6 build does.
+// Call right after the application object is made and before any window.
 void joinAccessibilityBus();
 
 // Qt's AT-SPI bridge says only "showing" when a control shows, while a
@@ -31,5 +34,11 @@ void joinAccessibilityBus();
 // when Qt has told the screen reader of its showing, this says "visible" as
 // well, as Qt's bridge would: the same connection, the same object path.
 void sayVisible(QAccessibleInterface *shown);
+
+// Tells a screen reader text politely, from the control source: once it has
+// finished what it is saying, without moving the focus or interrupting. On
+// Linux an AT-SPI announcement (what Qt 6.8 sends for its announcement event),
+// on Qt's own bus connection; with Qt 6.8 or newer elsewhere, Qt's event.
+void announcePolitely(QAccessibleInterface *source, const QString &text);
 
 } // namespace accessibility

@@ -34,6 +34,12 @@ const QString partTwoPoints = QStringLiteral("partTwoPoints");
 const QString total = QStringLiteral("total");
 const QString grade = QStringLiteral("grade");
 const QString checksum = QStringLiteral("checksum");
+const QString timeLimit = QStringLiteral("timeLimitMinutes");
+const QString elapsed = QStringLiteral("elapsedMs");
+const QString timeRanOut = QStringLiteral("timeRanOut");
+const QString absences = QStringLiteral("leftTheTest");
+const QString left = QStringLiteral("left");
+const QString durationMs = QStringLiteral("durationMs");
 } // namespace key
 
 const QString kFinished = QStringLiteral("finished");
@@ -95,6 +101,21 @@ QJsonObject toJson(const JournalRecord &record)
         {key::total, optionalNumber(record.total)},
         {key::grade, optionalNumber(record.grade)},
     };
+    // The exam conditions are written only where the teacher set them, so
+    // that a record without them is as it always was.
+    if (record.timeLimitMinutes)
+        object.insert(key::timeLimit, *record.timeLimitMinutes);
+    if (record.elapsedMs)
+        object.insert(key::elapsed, double(*record.elapsedMs));
+    if (record.timeRanOut)
+        object.insert(key::timeRanOut, true);
+    if (record.absences) {
+        QJsonArray absences;
+        for (const JournalRecord::Absence &absence : *record.absences)
+            absences.append(QJsonObject{{key::left, timeText(absence.left)},
+                                        {key::durationMs, double(absence.durationMs)}});
+        object.insert(key::absences, absences);
+    }
     object.insert(key::checksum, checksumOf(object));
     return object;
 }
@@ -126,6 +147,19 @@ bool fromJson(const QJsonObject &object, JournalRecord &record)
     record.partTwoPoints = numberOrNone(object.value(key::partTwoPoints));
     record.total = numberOrNone(object.value(key::total));
     record.grade = numberOrNone(object.value(key::grade));
+    record.timeLimitMinutes = numberOrNone(object.value(key::timeLimit));
+    const QJsonValue elapsed = object.value(key::elapsed);
+    record.elapsedMs = elapsed.isDouble() ? std::optional<qint64>(qint64(elapsed.toDouble())) : std::nullopt;
+    record.timeRanOut = object.value(key::timeRanOut).toBool();
+    record.absences.reset();
+    if (object.value(key::absences).isArray()) {
+        record.absences.emplace();
+        for (const QJsonValue &value : object.value(key::absences).toArray()) {
+            const QJsonObject item = value.toObject();
+            record.absences->append({QDateTime::fromString(item.value(key::left).toString(), Qt::ISODate),
+                                     qint64(item.value(key::durationMs).toDouble())});
+        }
+    }
 
     const auto partLength = [](qsizetype n) { return n == 0 || n == kItemsPerPart; };
     return !record.id.isEmpty() && record.started.isValid() && record.ended.isValid()

@@ -24,6 +24,11 @@ struct JournalRecord {
         QString text; // as typed, after the field's length limit
         bool right = false;
     };
+    // A time the student left the test's windows for another program.
+    struct Absence {
+        QDateTime left;      // local time with its UTC offset
+        qint64 durationMs = 0;
+    };
 
     int formatVersion = kFormatVersion;
     QString programVersion;
@@ -41,6 +46,13 @@ struct JournalRecord {
     std::optional<int> partTwoPoints;
     std::optional<int> total; // finished attempts only
     std::optional<int> grade; // 2..5, finished attempts only
+
+    // The exam conditions of the teacher's settings; absent from the file
+    // without them.
+    std::optional<int> timeLimitMinutes;
+    std::optional<qint64> elapsedMs; // on the attempt's own clock, with a time limit
+    bool timeRanOut = false;         // finished by the time limit
+    std::optional<QList<Absence>> absences; // where leaving the test is recorded
 };
 
 // The record as the bytes of its file: JSON, UTF-8, with a SHA-256 checksum

@@ -43,13 +43,13 @@ bool readRawIni(QIODevice &device, QSettings::SettingsMap &map)
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
                 return false;
-            section = line.mid(1, line.size() - 2).trimmed();
+            section = line.mid(1, line.size() - 2).trimmed().toLower(); // as Windows reads INI files
             continue;
         }
         const int equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             return false;
-        const QString key = line.left(equals).trimmed();
+        const QString key = line.left(equals).trimmed().toLower();
         const QString value = line.mid(equals + 1).trimmed();
         map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key, value);
     }
@@ -99,6 +99,11 @@ JournalSettings readJournalSettings(const QString &path)
                                   path);
         return settings;
     }
+    // The exam conditions alone, without a journal.
+    const QStringList sections = file.childGroups();
+    if (!sections.contains(QStringLiteral("journal"), Qt::CaseInsensitive)
+        && sections.contains(QStringLiteral("test"), Qt::CaseInsensitive))
+        return JournalSettings{};
     const QString folder = file.value(QStringLiteral("journal/folder")).toString().trimmed();
     if (folder.isEmpty()) {
         settings.problem = inFile(QStringLiteral("нет строки folder= в разделе [journal]"), path);
@@ -118,6 +123,44 @@ JournalSettings readJournalSettings(const QString &path)
                                               "должна быть 1, 2 или 3; вариант не закреплен.")
                                    .arg(QDir::toNativeSeparators(path));
     }
+    return settings;
+}
+
+TestSettings readTestSettings(const QString &path, bool journalOn)
+{
+    TestSettings settings;
+    if (!QFileInfo(path).isFile())
+        return settings;
+    QSettings file(path, rawIniFormat());
+    if (file.status() != QSettings::NoError)
+        return settings; // told by the journal's settings, or a file with nothing to use
+    QStringList problems;
+    const QString minutes = file.value(QStringLiteral("test/minutes")).toString().trimmed();
+    if (!minutes.isEmpty()) {
+        bool number = false;
+        const int value = minutes.toInt(&number);
+        if (number && value >= 1 && value <= kMaxMinutes)
+            settings.minutes = value;
+        else
+            problems << QStringLiteral("Время работы: в файле настроек %1 строка minutes= должна быть целым "
+                                       "числом минут от 1 до %2; время работы не ограничено.")
+                            .arg(QDir::toNativeSeparators(path))
+                            .arg(kMaxMinutes);
+    }
+    const QString leaving = file.value(QStringLiteral("test/leaving")).toString().trimmed();
+    if (!leaving.isEmpty()) {
+        if (leaving != QLatin1String("0") && leaving != QLatin1String("1"))
+            problems << QStringLiteral("Переключения: в файле настроек %1 строка leaving= должна быть 1 или 0; "
+                                       "переключения на другие программы не записываются.")
+                            .arg(QDir::toNativeSeparators(path));
+        else if (leaving == QLatin1String("1") && !journalOn)
+            problems << QStringLiteral("Переключения: строка leaving=1 в файле настроек %1 действует только с "
+                                       "журналом класса (раздел [journal]); переключения не записываются.")
+                            .arg(QDir::toNativeSeparators(path));
+        else
+            settings.recordLeaving = leaving == QLatin1String("1");
+    }
+    settings.problem = problems.join(QLatin1Char('\n'));
     return settings;
 }
 

@@ -29,10 +29,29 @@ struct JournalSettings {
     bool journalOn() const { return state != State::Off; }
 };
 
-// Reads the settings file at path. A missing file is Off; a file that cannot
-// be opened, has no [journal] folder, or names no valid variant says so in
-// problem (a bad variant leaves the folder in use).
+// Reads the settings file at path. A missing file is Off, and so is one with
+// a [test] section and no [journal]; a file that cannot be opened, has no
+// [journal] folder, or names no valid variant says so in problem (a bad
+// variant leaves the folder in use).
 JournalSettings readJournalSettings(const QString &path);
+
+// The exam conditions the teacher may set in the same file, with or without
+// the journal:
+//
+//   [test]
+//   minutes=40    optional: each attempt ends after 40 minutes (1..600)
+//   leaving=1     optional, with the journal only: the record keeps each time
+//                 the student left the test for another program
+struct TestSettings {
+    std::optional<int> minutes;
+    bool recordLeaving = false;
+    QString problem; // for the teacher, in Russian, when a value is wrong (and not used)
+};
+
+inline constexpr int kMaxMinutes = 600;
+
+// Reads [test] of the settings file at path; journalOn as the journal's settings say.
+TestSettings readTestSettings(const QString &path, bool journalOn);
 
 // Where this program looks for its settings: on Windows geography-test.ini
 // beside the program, elsewhere /etc/geography-test.conf. Defined in

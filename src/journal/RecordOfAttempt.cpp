@@ -8,7 +8,8 @@
 namespace journal {
 
 JournalRecord recordOfAttempt(const logic::AttemptOutcome &outcome, const Student &student,
-                              const QDateTime &started, const QDateTime &ended)
+                              const QDateTime &started, const QDateTime &ended,
+                              const ExamConditions &conditions)
 {
     JournalRecord record;
     record.programVersion = QStringLiteral(GEO_PROGRAM_VERSION);
@@ -43,6 +44,10 @@ JournalRecord recordOfAttempt(const logic::AttemptOutcome &outcome, const Studen
         record.total = outcome.total;
         record.grade = outcome.grade;
     }
+    record.timeLimitMinutes = conditions.timeLimitMinutes;
+    record.elapsedMs = conditions.elapsedMs;
+    record.timeRanOut = outcome.timeRanOut;
+    record.absences = conditions.absences;
     return record;
 }
 

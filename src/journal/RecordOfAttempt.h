@@ -13,8 +13,16 @@ struct Student {
     QString className;
 };
 
+// What the teacher's exam conditions add to a record; nothing without them.
+struct ExamConditions {
+    std::optional<int> timeLimitMinutes;
+    std::optional<qint64> elapsedMs;
+    std::optional<QList<JournalRecord::Absence>> absences;
+};
+
 // The journal's record of an attempt that ended at ended, begun at started.
 JournalRecord recordOfAttempt(const logic::AttemptOutcome &outcome, const Student &student,
-                              const QDateTime &started, const QDateTime &ended);
+                              const QDateTime &started, const QDateTime &ended,
+                              const ExamConditions &conditions = {});
 
 } // namespace journal

@@ -39,14 +39,7 @@ void AttemptFlow::FinishPartOne(int variant, const PartOneAnswers &answers)
 {
     if (m_state != AttemptState::partOne(variant))
         return;
-    const content::VariantContent &content = content::ItemBank::variant(variant);
-    const int points = ScorePartOne(content, answers);
-    scoresOf(variant).partOneScore += points;
-    if (m_observer) {
-        m_outcome.partOne = answers;
-        m_outcome.partOneMarks = MarkPartOne(content, answers);
-        m_outcome.partOnePoints = points;
-    }
+    scorePartOne(variant, answers);
     m_view.clearPage(m_state);
     moveTo(AttemptState::partTwo(variant));
 }
@@ -55,6 +48,39 @@ void AttemptFlow::FinishPartTwo(int variant, const PartTwoAnswers &answers)
 {
     if (m_state != AttemptState::partTwo(variant))
         return;
+    finishAttempt(variant, answers, false);
+}
+
+void AttemptFlow::TimeRanOut(int variant, const PartOneAnswers &answers)
+{
+    if (m_state != AttemptState::partOne(variant))
+        return;
+    scorePartOne(variant, answers);
+    finishAttempt(variant, PartTwoAnswers{}, true);
+}
+
+void AttemptFlow::TimeRanOut(int variant, const PartTwoAnswers &answers)
+{
+    if (m_state != AttemptState::partTwo(variant))
+        return;
+    finishAttempt(variant, answers, true);
+}
+
+void AttemptFlow::scorePartOne(int variant, const PartOneAnswers &answers)
+{
+    const content::VariantContent &content = content::ItemBank::variant(variant);
+    const int points = ScorePartOne(content, answers);
+    scoresOf(variant).partOneScore += points;
+    if (m_observer) {
+        m_outcome.partOne = answers;
+        m_outcome.partOneMarks = MarkPartOne(content, answers);
+        m_outcome.partOnePoints = points;
+    }
+}
+
+// On the page shown (m_state), which is cleared and left for the start window.
+void AttemptFlow::finishAttempt(int variant, const PartTwoAnswers &answers, bool timeRanOut)
+{
     VariantScores &scores = scoresOf(variant);
     const content::VariantContent &content = content::ItemBank::variant(variant);
     const int points = ScorePartTwo(content, answers);
@@ -66,6 +92,7 @@ void AttemptFlow::FinishPartTwo(int variant, const PartTwoAnswers &answers)
         m_outcome.partTwoPoints = points;
         m_outcome.total = scores.total;
         m_outcome.grade = GradeFor(scores.total);
+        m_outcome.timeRanOut = timeRanOut;
         m_observer->attemptEnded(m_outcome);
     }
     m_view.setResultTexts(ResultTexts(scores.total));

@@ -61,6 +61,7 @@ struct AttemptOutcome {
     int partTwoPoints = 0; // meaningful when partTwo is handed in
     int total = 0;         // finished attempts only
     int grade = 0;         // 2..5, finished attempts only
+    bool timeRanOut = false; // finished because the time limit was reached
 };
 
 // Told of each attempt as it starts and ends; optional. attemptEnded comes
@@ -95,6 +96,11 @@ public:
     // The student closed a page of variant v and confirmed: back to the start
     // window with both pages of v cleared and both result texts emptied.
     void AbandonAttempt(int variant);
+    // The attempt's time limit was reached on a page of variant v: the attempt
+    // ends as though the student had pressed the page's button and then
+    // "Готово" on an empty part two, with what the page holds as answers.
+    void TimeRanOut(int variant, const PartOneAnswers &answers);
+    void TimeRanOut(int variant, const PartTwoAnswers &answers);
 
     // nullptr: none. The observer outlives the flow or is unset first.
     void setObserver(AttemptObserver *observer) { m_observer = observer; }
@@ -105,6 +111,8 @@ public:
 
 private:
     VariantScores &scoresOf(int variant);
+    void scorePartOne(int variant, const PartOneAnswers &answers);
+    void finishAttempt(int variant, const PartTwoAnswers &answers, bool timeRanOut);
     void moveTo(AttemptState next);
 
     FlowView &m_view;

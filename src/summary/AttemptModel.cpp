@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
+
 using journal::FolderEntry;
 using journal::JournalRecord;
 using journal::ReadRecord;
@@ -38,6 +40,50 @@ int AttemptModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_records.size());
 }
+
+bool AttemptModel::hasLeaving() const
+{
+    return std::any_of(m_records.begin(), m_records.end(),
+                       [](const FolderEntry &entry) { return bool(entry.record.absences); });
+}
+
+namespace {
+
+qint64 leavingMs(const JournalRecord &record)
+{
+    qint64 total = 0;
+    for (const JournalRecord::Absence &absence : record.absences.value_or(QList<JournalRecord::Absence>{}))
+        total += absence.durationMs;
+    return total;
+}
+
+// "1:35", whole seconds rounded up: a short absence is never "0:00".
+QString duration(qint64 ms)
+{
+    const qint64 seconds = (ms + 999) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// "2 (1:35)", or empty where leaving was not recorded.
+QString leavingText(const JournalRecord &record)
+{
+    if (!record.absences)
+        return QString();
+    if (record.absences->isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("%1 (%2)").arg(record.absences->size()).arg(duration(leavingMs(record)));
+}
+
+// One line a time: "10:05:12 — 0:25".
+QString leavingList(const JournalRecord &record)
+{
+    QStringList lines;
+    for (const JournalRecord::Absence &absence : record.absences.value_or(QList<JournalRecord::Absence>{}))
+        lines << absence.left.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" — ") + duration(absence.durationMs);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 int AttemptModel::columnCount(const QModelIndex &parent) const
 {
@@ -74,11 +120,15 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
         case Grade:
             return sort ? QVariant(optionalSort(r.grade)) : QVariant(number(r.grade));
         case Ending:
+            if (r.timeRanOut)
+                return QStringLiteral("время вышло");
             return r.ending == JournalRecord::Ending::Finished ? QStringLiteral("завершена") : QStringLiteral("прервана");
         case Attempts:
             return attempts;
         case Check:
             return edited ? QStringLiteral("изменена вручную") : QString();
+        case Leaving:
+            return sort ? QVariant(r.absences ? leavingMs(r) : qint64(-1)) : QVariant(leavingText(r));
         default:
             break;
         }
@@ -94,6 +144,8 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::ToolTipRole && edited)
         return entry.problem;
+    if (role == Qt::ToolTipRole && index.column() == Leaving && r.absences && !r.absences->isEmpty())
+        return leavingList(r);
     if (role == Qt::TextAlignmentRole && index.column() >= Variant && index.column() <= Grade)
         return int(Qt::AlignCenter);
     return {};
@@ -115,6 +167,7 @@ QVariant AttemptModel::headerData(int section, Qt::Orientation orientation, int 
     case Ending: return QStringLiteral("Работа");
     case Attempts: return QStringLiteral("Попыток");
     case Check: return QStringLiteral("Проверка");
+    case Leaving: return QStringLiteral("Переключения");
     default: return {};
     }
 }

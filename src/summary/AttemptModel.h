@@ -11,13 +11,17 @@ class AttemptModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Date, Class, Name, Variant, PartOne, PartTwo, Total, Grade, Ending, Attempts, Check, ColumnCount };
+    // Leaving: how often and how long in all the student left the test, where recorded.
+    enum Column { Date, Class, Name, Variant, PartOne, PartTwo, Total, Grade, Ending, Attempts, Check, Leaving,
+                  ColumnCount };
     static constexpr int SortRole = Qt::UserRole;
 
     explicit AttemptModel(QObject *parent = nullptr);
 
     void setRecords(QList<journal::FolderEntry> records);
     const journal::FolderEntry &entry(int row) const { return m_records[row]; }
+    // Some record keeps the times its student left the test: the Leaving column means something.
+    bool hasLeaving() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -119,6 +119,8 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     m_table->sortByColumn(AttemptModel::Date, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrows go from cell to cell; Tab goes on to the charts and the buttons.
+    m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setSectionResizeMode(AttemptModel::Name, QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->verticalHeader()->hide();
@@ -220,6 +222,7 @@ bool SummaryWindow::openFolder(const QString &folder)
         m_to->setDate(last.isValid() ? last : QDate::currentDate());
     }
     m_model->setRecords(std::move(contents.records));
+    m_table->setColumnHidden(AttemptModel::Leaving, !m_model->hasLeaving());
     m_table->resizeColumnsToContents();
     applyFilters();
     return contents.problem.isEmpty();
@@ -274,13 +277,17 @@ QList<QStringList> SummaryWindow::shownTable() const
 {
     QList<QStringList> rows;
     QStringList heading;
-    for (int column = 0; column < AttemptModel::ColumnCount; ++column)
-        heading << m_filter->headerData(column, Qt::Horizontal).toString();
+    for (int column = 0; column < AttemptModel::ColumnCount; ++column) {
+        if (!m_table->isColumnHidden(column))
+            heading << m_filter->headerData(column, Qt::Horizontal).toString();
+    }
     rows << heading;
     for (int row = 0; row < m_filter->rowCount(); ++row) {
         QStringList fields;
-        for (int column = 0; column < AttemptModel::ColumnCount; ++column)
-            fields << m_filter->index(row, column).data().toString();
+        for (int column = 0; column < AttemptModel::ColumnCount; ++column) {
+            if (!m_table->isColumnHidden(column))
+                fields << m_filter->index(row, column).data().toString();
+        }
         rows << fields;
     }
     return rows;

@@ -30,10 +30,14 @@ CapitalBox::CapitalBox(const QString &country, const QStringList &capitals, QWid
     setEditText(look::text(logic::kCapitalPrompt));
 }
 
+// Heard as the focus first comes to the box; not again when it comes back
+// (from the open list, by Escape, it came with the heading once more).
 void CapitalBox::setTaskHeading(const QString &heading)
 {
     setAccessibleDescription(heading);
     lineEdit()->setAccessibleDescription(heading);
+    accessibility::describeInFullOnce(lineEdit(), QString());
+    accessibility::describeInFullOnce(this, QString());
 }
 
 QString CapitalBox::answer() const

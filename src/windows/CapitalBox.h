@@ -11,7 +11,8 @@ public:
     // A screen reader names the box, its text and its list by the country.
     CapitalBox(const QString &country, const QStringList &capitals, QWidget *parent = nullptr);
 
-    // Read by a screen reader with the box: the first box carries its task's heading.
+    // Read by a screen reader with the box the first time the focus comes to
+    // it (for each student): the first box carries its task's heading.
     void setTaskHeading(const QString &heading);
     // Selects the prompt, if it shows, so that typing replaces it: for a box
     // given the focus while its window is not yet active, which tells it so

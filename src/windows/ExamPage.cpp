@@ -1,6 +1,7 @@
 #include "ExamPage.h"
 
 #include "CapitalBox.h"
+#include "Countdown.h"
 #include "Look.h"
 #include "PageScrollBar.h"
 #include "Placement.h"
@@ -166,6 +167,10 @@ void ExamPage::closeEvent(QCloseEvent *event)
     m_asking = true;
 
     QMessageBox *question = closeQuestion();
+    // The box keeps the focus where it was when it last closed (on "Да"
+    // after Tab and Escape), and Enter would then end the attempt: "Нет"
+    // takes it on every showing.
+    question->defaultButton()->setFocus(Qt::OtherFocusReason);
     // Qt 5's box keeps the button clicked last time: only a click now counts.
     bool abandon = false;
     const QMetaObject::Connection clicked
@@ -181,7 +186,22 @@ void ExamPage::closeEvent(QCloseEvent *event)
         activateWindow(); // back to the answers, keys and all, with or without a window manager
 }
 
-// One box for the page's life; on every showing Qt gives "Нет" the focus. Qt 5 hands the accessible id of a deleted
+Countdown *ExamPage::countdown()
+{
+    if (!m_countdown) {
+        m_countdown = new Countdown(this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_countdown);
+    }
+    return m_countdown;
+}
+
+void ExamPage::dismissQuestion()
+{
+    if (m_asking)
+        m_question->done(QDialog::Rejected);
+}
+
+// One box for the page's life, "Нет" its default and its Escape. Qt 5 hands the accessible id of a deleted
 // object to the next one it meets, and a screen reader that had learned the
 // id as the question's took a part of the next page for it: Orca read the
 // whole of part two as an alert after "Нет".

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Countdown;
 class QAbstractButton;
 class QMessageBox;
 class QScrollArea;
@@ -22,6 +23,13 @@ public:
     // soon as it is, so that a screen reader never reads the page being
     // cleared while the student leaves it.
     void clearAnswers();
+
+    // The strip above the answers that shows the time left; made on the first
+    // call (only where the teacher set a time limit), before the page shows.
+    Countdown *countdown();
+    // Closes the question before closing, if it is open, asking nothing: the
+    // time limit ends the attempt.
+    void dismissQuestion();
 
 signals:
     // The student closed the window and confirmed that the attempt ends.
@@ -55,6 +63,7 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     QWidget *m_page = nullptr;
     QWidget *m_firstFocus = nullptr;
+    Countdown *m_countdown = nullptr;
     QMessageBox *m_question = nullptr; // asked by closeEvent
     QAbstractButton *m_abandon = nullptr; // its "Да"
     bool m_asking = false; // the question is open

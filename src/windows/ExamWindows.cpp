@@ -1,6 +1,8 @@
 #include "ExamWindows.h"
 
 #include "Accessibility.h"
+#include "AccessibilityBus.h"
+#include "Countdown.h"
 #include "Journal.h"
 #include "Look.h"
 #include "Scoring.h"
@@ -15,6 +17,7 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
+#include <QAccessible>
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
@@ -38,6 +41,10 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
     m_start = std::make_unique<TForm1>();
     connect(m_start.get(), &TForm1::continueRequested, this,
             [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
+    m_tick = new QTimer(this);
+    m_tick->setSingleShot(true);
+    m_tick->setTimerType(Qt::PreciseTimer);
+    connect(m_tick, &QTimer::timeout, this, &ExamWindows::checkTime);
     if (!m_pagesAfterFirstPaint)
         createPages();
 }
@@ -54,6 +61,28 @@ void ExamWindows::useJournal(journal::Journal *journal)
     if (journal->settings().variant)
         m_start->fixVariant(*journal->settings().variant);
     connect(journal, &journal::Journal::waitingChanged, this, &ExamWindows::showJournalNotice);
+    showJournalNotice();
+}
+
+void ExamWindows::useTestSettings(const journal::TestSettings &settings, const logic::MonotonicClock *clock)
+{
+    if (clock)
+        m_clock = clock;
+    m_conditionsProblem = settings.problem;
+    QStringList told;
+    if (settings.minutes) {
+        m_limit.emplace(*settings.minutes, *m_clock);
+        told << conditions::limitNotice(*settings.minutes);
+        if (pagesCreated())
+            attemptOver();
+    }
+    if (settings.recordLeaving && m_journal) {
+        m_absences.emplace(*m_clock);
+        told << conditions::leavingNotice();
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, &ExamWindows::applicationStateChanged);
+    }
+    if (!told.isEmpty())
+        m_start->setConditions(told);
     showJournalNotice();
 }
 
@@ -125,6 +154,8 @@ void ExamWindows::createPages()
         for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
             connect(page, &ExamPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
+            if (m_limit) // before the page is drawn once: its strip is part of it
+                page->countdown()->showLeft(m_limit->limitMs());
             warmUp(page);
         }
     }
@@ -158,6 +189,19 @@ QWidget *ExamWindows::widgetFor(AttemptState window)
 void ExamWindows::showWindow(AttemptState window)
 {
     QWidget *widget = widgetFor(window);
+    // Only the flow shows windows: part one comes up when an attempt starts, the
+    // start window when it has ended.
+    if (window.stage == Stage::PartOne) {
+        if (m_limit) {
+            m_limit->start();
+            m_tick->start(int(m_limit->msToNextSecond()));
+        }
+        if (m_absences)
+            m_absences->start();
+        m_start->setTimeRanOut(false);
+    } else if (window.stage == Stage::AtStart) {
+        attemptOver();
+    }
     m_inputGuard.windowReplaced(widget);
     platform::showInTaskbar(widget);
     widget->show();
@@ -216,8 +260,19 @@ void ExamWindows::attemptStarted(int)
 // it to the folder on its own thread.
 void ExamWindows::attemptEnded(const logic::AttemptOutcome &outcome)
 {
+    journal::ExamConditions conditions;
+    if (m_limit) {
+        conditions.timeLimitMinutes = m_limit->minutes();
+        conditions.elapsedMs = m_limit->elapsedMs();
+    }
+    if (m_absences) {
+        m_absences->stop();
+        conditions.absences.emplace();
+        for (const logic::Absence &absence : m_absences->absences())
+            conditions.absences->append({m_started.addMSecs(absence.leftAtMs), absence.durationMs});
+    }
     const journal::JournalRecord record =
-        journal::recordOfAttempt(outcome, m_student, m_started, QDateTime::currentDateTime());
+        journal::recordOfAttempt(outcome, m_student, m_started, QDateTime::currentDateTime(), conditions);
     m_keepError.clear();
     m_journal->keep(record, &m_keepError);
     const bool finished = outcome.ending == logic::AttemptOutcome::Ending::Finished;
@@ -228,12 +283,82 @@ void ExamWindows::attemptEnded(const logic::AttemptOutcome &outcome)
 void ExamWindows::showJournalNotice()
 {
     QStringList lines;
-    if (!m_journal->settings().problem.isEmpty())
+    if (m_journal && !m_journal->settings().problem.isEmpty())
         lines << m_journal->settings().problem;
+    if (!m_conditionsProblem.isEmpty())
+        lines << m_conditionsProblem;
     if (!m_keepError.isEmpty())
         lines << QStringLiteral("Журнал: последняя работа не сохранена на этом компьютере (%1).").arg(m_keepError);
-    const QString waiting = journal::waitingLine(m_journal->waiting(), m_journal->folder());
+    const QString waiting = m_journal ? journal::waitingLine(m_journal->waiting(), m_journal->folder()) : QString();
     if (!waiting.isEmpty())
         lines << waiting;
     m_start->setJournalNotice(lines.join(QLatin1Char('\n')));
+}
+
+// The clock stops, and every page's countdown shows the whole time again for
+// the next attempt.
+void ExamWindows::attemptOver()
+{
+    if (m_absences)
+        m_absences->stop();
+    if (!m_limit)
+        return;
+    m_limit->stop();
+    m_tick->stop();
+    if (!pagesCreated())
+        return;
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        partOne(variant)->countdown()->showLeft(m_limit->limitMs());
+        partTwo(variant)->countdown()->showLeft(m_limit->limitMs());
+    }
+}
+
+ExamPage *ExamWindows::pageShown()
+{
+    const AttemptState state = m_flow.state();
+    if (state.stage == Stage::PartOne)
+        return partOne(state.variant);
+    if (state.stage == Stage::PartTwo)
+        return partTwo(state.variant);
+    return nullptr;
+}
+
+void ExamWindows::checkTime()
+{
+    if (!m_limit || !m_limit->running())
+        return;
+    ExamPage *page = pageShown();
+    if (!page)
+        return;
+    page->countdown()->showLeft(m_limit->leftMs());
+    if (const int minutes = m_limit->takeWarning())
+        accessibility::announcePolitely(QAccessible::queryAccessibleInterface(page->countdown()),
+                                        conditions::warningText(minutes));
+    if (!m_limit->expired()) {
+        m_tick->start(int(m_limit->msToNextSecond()));
+        return;
+    }
+    // As though the student had pressed the page's button: no question left
+    // open (a capital list open closes with its page).
+    page->dismissQuestion();
+    const AttemptState state = m_flow.state();
+    if (state.stage == Stage::PartOne)
+        m_flow.TimeRanOut(state.variant, partOne(state.variant)->answers());
+    else
+        m_flow.TimeRanOut(state.variant, partTwo(state.variant)->answers());
+    m_start->setTimeRanOut(true);
+}
+
+// Another program took the focus from the test's windows, or gave it back. The
+// program's own boxes (the close question, a capital list) are its windows:
+// the application stays active. Between attempts the log is not read, and
+// each attempt starts it afresh.
+void ExamWindows::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (!m_absences)
+        return;
+    if (state == Qt::ApplicationActive)
+        m_absences->back();
+    else
+        m_absences->left();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "AttemptFlow.h"
+#include "ExamClock.h"
 #include "ItemBank.h"
 #include "InputGuard.h"
 
+#include "JournalSettings.h"
 #include "RecordOfAttempt.h"
 
 #include <QDateTime>
@@ -11,9 +13,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
+class ExamPage;
 class PartOnePage;
 class PartTwoPage;
+class QTimer;
 class QWidget;
 class TForm1;
 
@@ -39,6 +44,15 @@ public:
     // Keeps a record of every attempt in journal, which outlives the windows;
     // before start(). Without it the program keeps nothing.
     void useJournal(journal::Journal *journal);
+
+    // The teacher's exam conditions (a time limit, leaving the test recorded
+    // with the journal on); after useJournal() and before start(). Without
+    // them the windows are as they always were. clock: the attempts' clock,
+    // which outlives the windows; none, the program's steady clock.
+    void useTestSettings(const journal::TestSettings &settings, const logic::MonotonicClock *clock = nullptr);
+    // Shows the time left, warns, and ends the attempt when no time is left.
+    // Its timer calls it at each new second; tests, after stepping the clock.
+    void checkTime();
 
     // Shows the start window; the test begins.
     void start();
@@ -69,6 +83,9 @@ private:
     void attemptStarted(int variant) override;
     void attemptEnded(const logic::AttemptOutcome &outcome) override;
     void showJournalNotice();
+    void attemptOver();
+    ExamPage *pageShown();
+    void applicationStateChanged(Qt::ApplicationState state);
 
     InputGuard m_inputGuard; // first in, last out: it watches every window
     std::unique_ptr<TForm1> m_start;
@@ -80,4 +97,12 @@ private:
     journal::Student m_student; // of the attempt under way
     QDateTime m_started;
     QString m_keepError; // why the last record could not be kept, if it could not
+
+    // The exam conditions, where the teacher set them.
+    logic::SteadyClock m_steadyClock;
+    const logic::MonotonicClock *m_clock = &m_steadyClock;
+    std::optional<logic::TimeLimit> m_limit;
+    std::optional<logic::AbsenceLog> m_absences; // with the journal on, where leaving is recorded
+    QTimer *m_tick = nullptr;
+    QString m_conditionsProblem;
 };

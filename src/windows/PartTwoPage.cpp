@@ -133,11 +133,14 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
 
     // Task 3: descriptions, their lines as stored.
     top += kTaskGap - kTermStep;
-    textLabel(look::text(variant.descriptionTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
+    QLabel *descriptionHeading
+        = textLabel(look::text(variant.descriptionTaskHeading), look::kDefaultPixels, {kTaskHeadingLeft, top}, p);
+    const QString spokenDescriptionHeading = accessibility::spokenHeading(descriptionHeading->text());
+    descriptionHeading->setAccessibleName(spokenDescriptionHeading);
     top += kTaskHeadingGap + kFieldRaise;
     for (const content::WrittenItem &description : variant.descriptions)
         top = addPromptedField(description, kPromptLeft, top, kDescriptionLineStep) + kDescriptionStep;
-    m_fields[int(content::kTermCount)]->setAccessibleDescription(look::text(variant.descriptionTaskHeading));
+    m_fields[int(content::kTermCount)]->setAccessibleDescription(spokenDescriptionHeading);
 
     // Task 4: the map, with a column of marked fields to its left.
     top += kTaskGap - kDescriptionStep;
@@ -145,12 +148,17 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     top += kTaskHeadingGap + kColumnsGap;
     const int mapTop = top;
     QStringList marks;
+    QStringList markers;
+    for (const content::WrittenItem &item : variant.mapItems)
+        markers << look::text(item.marker);
     for (const content::WrittenItem &item : variant.mapItems) {
         QLineEdit *field = addField(QRect(QPoint(kMapFieldLeft, top), kMapFieldSize));
         QLabel *marker = textLabel(look::text(item.marker), look::kDefaultPixels, {kMarkerLeft, top}, p);
         marker->move(kMarkerLeft, top + (kMapFieldSize.height() - marker->height()) / 2);
+        const QString spokenMarker = accessibility::spokenMark(marker->text(), markers);
+        marker->setAccessibleName(spokenMarker);
         // Named by its mark, not by the marker label: a screen reader would read "1." alone.
-        field->setAccessibleName(QStringLiteral("Карта, метка %1").arg(marker->text()));
+        field->setAccessibleName(QStringLiteral("Карта, метка %1").arg(spokenMarker));
         const QString where = look::text(item.markDescription);
         field->setAccessibleDescription(marks.isEmpty() ? withHeading(look::text(variant.mapTaskHeading), where)
                                                         : where);
@@ -164,7 +172,7 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
         if (!first.endsWith(QLatin1Char('.')))
             first += QLatin1Char('.');
         accessibility::describeInFullOnce(field, first + form);
-        marks << QStringLiteral("Метка %1 %2").arg(marker->text(), where);
+        marks << QStringLiteral("Метка %1 %2").arg(spokenMarker, where);
         top += kMapRowStep;
     }
     const int rowsBottom = top - kMapRowStep + kMapFieldSize.height();
@@ -189,16 +197,19 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
 int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep)
 {
     QLabel *line = nullptr;
+    QList<QLabel *> promptLines;
     QStringList lines;
     for (std::size_t i = 0; i < item.prompt.count; ++i) {
         line = look::textLabel(look::text(item.prompt.lines[i]), look::kDefaultPixels,
                                {left, top + int(i) * lineStep}, page());
-        accessibility::readWithField(line);
+        promptLines << line;
         lines << line->text();
     }
     const int lineTop = line->y();
     const int end = line->geometry().right() + 1;
     QLineEdit *field = addField(QRect(QPoint(end + kFieldGap, lineTop - kFieldRaise), kFieldSize));
+    for (QLabel *promptLine : promptLines)
+        accessibility::readWithField(promptLine, field);
     // A screen reader names the field by its whole prompt, from the item's
     // number on, once. No line is its label: a label would be read in place
     // of the name, and the last line alone reads from the middle.

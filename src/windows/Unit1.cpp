@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
+#include "Countdown.h"
 #include "InputGuard.h"
 #include "ItemBank.h"
 #include "Look.h"
@@ -47,6 +48,9 @@ constexpr QRect kNameGeometry(24, 260, 340, 24);
 constexpr QRect kClassCaptionGeometry(24, 296, 340, 18);
 constexpr QRect kClassGeometry(24, 316, 120, 24);
 constexpr QRect kNoticeGeometry(560, 240, 340, 150);
+// The teacher's exam conditions, left of "Продолжить" and below the journal's fields.
+constexpr QRect kConditionsGeometry(24, 348, 372, 58);
+constexpr QRect kMissingGeometry(156, 316, 208, 36); // beside the class: what is still to be written
 constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
 constexpr int kMaxStudentText = 60;
 
@@ -115,7 +119,7 @@ TForm1::TForm1(QWidget *parent)
     m_button->setAutoDefault(false);
     InputGuard::pressOnEnter(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
-        if (m_name && (studentName().isEmpty() || studentClass().isEmpty()))
+        if (askForMissing())
             return;
         emit continueRequested(chosenVariant());
     });
@@ -165,7 +169,10 @@ void TForm1::showStudentFields()
         label->setBuddy(edit);
         label->show();
         edit->show();
-        connect(edit, &QLineEdit::textChanged, this, &TForm1::updateButton);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            if (m_asked == edit && !edit->text().trimmed().isEmpty())
+                askFor(nullptr);
+        });
         return edit;
     };
     m_name = field(QStringLiteral("Фамилия, имя"), QStringLiteral("Label2"), QStringLiteral("Edit1"),
@@ -183,15 +190,49 @@ void TForm1::showStudentFields()
     m_owner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_owner->show();
 
-    m_notice = new QLabel(this);
-    m_notice->setObjectName(QStringLiteral("Label7"));
-    m_notice->setGeometry(kNoticeGeometry);
-    m_notice->setWordWrap(true);
-    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->show();
-    updateButton();
+    notice();
+
+    m_missing = new QLabel(this);
+    m_missing->setObjectName(QStringLiteral("Label10"));
+    m_missing->setFont(look::pixelFont(look::kColumnCaptionPixels));
+    m_missing->setGeometry(kMissingGeometry);
+    m_missing->setWordWrap(true);
+    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_missing->setPalette(m_grade->palette());
+    m_missing->hide();
     placeResults();
+}
+
+// "Продолжить" stays a Tab stop while a field is empty: pressed, it says what
+// is missing, on the window and in the field's description, which a screen
+// reader reads as the focus arrives there.
+bool TForm1::askForMissing()
+{
+    if (!m_name)
+        return false;
+    if (studentName().isEmpty())
+        askFor(m_name);
+    else if (studentClass().isEmpty())
+        askFor(m_class);
+    else
+        askFor(nullptr);
+    return m_asked != nullptr;
+}
+
+void TForm1::askFor(QLineEdit *field)
+{
+    const QString text = field == m_name ? QStringLiteral("Впишите фамилию и имя.")
+        : field == m_class                ? QStringLiteral("Впишите класс.")
+                                          : QString();
+    if (m_asked && m_asked != field)
+        m_asked->setAccessibleDescription(QString());
+    m_asked = field;
+    m_missing->setText(text);
+    m_missing->setVisible(field != nullptr);
+    if (!field)
+        return;
+    field->setAccessibleDescription(text);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 QString TForm1::studentName() const
@@ -210,6 +251,7 @@ void TForm1::clearStudent()
         return;
     m_name->setText(QString());
     m_class->setText(QString());
+    askFor(nullptr);
 }
 
 void TForm1::setResultOwner(const QString &owner)
@@ -229,15 +271,57 @@ void TForm1::fixVariant(int variant)
     }
 }
 
-void TForm1::setJournalNotice(const QString &notice)
+QLabel *TForm1::notice()
 {
-    if (m_notice)
-        m_notice->setText(notice);
+    if (!m_notice) {
+        m_notice = new QLabel(this);
+        m_notice->setObjectName(QStringLiteral("Label7"));
+        m_notice->setGeometry(kNoticeGeometry);
+        m_notice->setWordWrap(true);
+        m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_notice->setTextFormat(Qt::PlainText);
+        m_notice->show();
+    }
+    return m_notice;
 }
 
-void TForm1::updateButton()
+void TForm1::setJournalNotice(const QString &text)
 {
-    m_button->setEnabled(!studentName().isEmpty() && !studentClass().isEmpty());
+    if (m_notice || !text.isEmpty())
+        notice()->setText(text);
+}
+
+void TForm1::setConditions(const QStringList &lines)
+{
+    if (!m_conditions) {
+        m_conditions = new QLabel(this);
+        m_conditions->setObjectName(QStringLiteral("Label8"));
+        m_conditions->setGeometry(kConditionsGeometry);
+        m_conditions->setWordWrap(true);
+        m_conditions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_conditions->setTextFormat(Qt::PlainText);
+        m_conditions->show();
+    }
+    m_conditions->setText(lines.join(QLatin1Char('\n')));
+    // Heard with the button, before the student starts.
+    m_button->setAccessibleDescription(lines.join(QLatin1Char(' ')));
+}
+
+void TForm1::setTimeRanOut(bool ranOut)
+{
+    if (!m_timeRanOut && !ranOut)
+        return;
+    if (!m_timeRanOut) {
+        m_timeRanOut = new ResultLabel(this);
+        m_timeRanOut->setObjectName(QStringLiteral("Label9"));
+        m_timeRanOut->setFont(m_grade->font());
+        m_timeRanOut->setPalette(m_grade->palette());
+    }
+    const QString suffix = QStringLiteral(". ") + conditions::timeRanOutText();
+    if (!ranOut && m_grade->accessibleName().endsWith(suffix))
+        m_grade->setAccessibleName(m_grade->accessibleName().chopped(suffix.size()));
+    m_timeRanOut->setText(ranOut ? conditions::timeRanOutText() : QString());
+    placeResults();
 }
 
 void TForm1::setResultTexts(const logic::ResultText &texts)
@@ -269,6 +353,17 @@ void TForm1::placeResults()
     // shown to a screen reader.
     for (QLabel *label : {m_grade, m_points})
         label->setVisible(!label->text().isEmpty());
+    if (m_timeRanOut) {
+        const int pointsEnd = m_points->x() + m_points->fontMetrics().horizontalAdvance(m_points->text());
+        m_timeRanOut->move(pointsEnd + 2 * space, kGradePos.y());
+        m_timeRanOut->adjustSize();
+        const bool shown = !m_timeRanOut->text().isEmpty() && !m_points->text().isEmpty();
+        m_timeRanOut->setVisible(shown);
+        // The grade label names the whole result for a screen reader.
+        const QString name = m_grade->accessibleName();
+        if (shown && !name.endsWith(m_timeRanOut->text()))
+            m_grade->setAccessibleName(name + QStringLiteral(". ") + m_timeRanOut->text());
+    }
     if (m_owner) {
         const int height = m_grade->height();
         const int width = kOwnerRight - kNameGeometry.left();

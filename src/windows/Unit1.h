@@ -32,10 +32,14 @@ public:
     void setResultTexts(const logic::ResultText &texts);
     // Label4, the points text.
     QLabel *pointsLabel() const { return m_points; }
+    // Label6 and Label7 (see below); none while the journal is off.
+    QLabel *ownerLabel() const { return m_owner; }
+    QLabel *noticeLabel() const { return m_notice; }
 
     // The class journal's part of the window; none of it exists while the
     // journal is off. Asks "Фамилия, имя" (Edit1) and "Класс" (Edit2): both
-    // are needed before "Продолжить" works.
+    // are needed before "Продолжить" starts an attempt; pressed before, it
+    // says in Label10 which is missing and puts the focus there.
     void showStudentFields();
     // Trimmed; empty while the journal is off.
     QString studentName() const;
@@ -47,7 +51,16 @@ public:
     // This PC gives one variant only: it is chosen, the others are disabled.
     void fixVariant(int variant);
     // Label7, for the teacher: the records waiting, a problem of the settings.
+    // With the journal off it exists only once a notice is set.
     void setJournalNotice(const QString &notice);
+
+    // The teacher's exam conditions, told before "Продолжить" (Label8): the
+    // time limit, that leaving the test is recorded. None of it exists
+    // without them.
+    void setConditions(const QStringList &lines);
+    // Label9, after the points: the result shown is of an attempt that the
+    // time limit ended. Until the next attempt starts or another result shows.
+    void setTimeRanOut(bool ranOut);
 
 signals:
     void continueRequested(std::optional<int> variant);
@@ -59,7 +72,9 @@ protected:
 private:
     void FormCreate();
     void placeResults();
-    void updateButton();
+    QLabel *notice();
+    bool askForMissing();
+    void askFor(QLineEdit *field); // none: nothing is asked for
 
     std::array<QRadioButton *, content::kVariantCount> m_variants{};
     QPushButton *m_button = nullptr;
@@ -69,4 +84,8 @@ private:
     QLineEdit *m_class = nullptr; // Edit2
     QLabel *m_owner = nullptr;    // Label6
     QLabel *m_notice = nullptr;   // Label7
+    QLabel *m_conditions = nullptr; // Label8
+    QLabel *m_timeRanOut = nullptr; // Label9
+    QLabel *m_missing = nullptr;    // Label10: what "Продолжить" found missing
+    QLineEdit *m_asked = nullptr;   // the field Label10 asks for
 };

@@ -99,8 +99,9 @@ int main(int argc, char *argv[])
     TForm1::startReadingBanner();
     accessibility::joinAccessibilityBus();
     look::setUpApplication(*application);
-    // The class journal only where the teacher's settings file asks for it.
-    const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    // The class journal and the exam conditions only where the teacher's settings file asks for them.
+    const QString settingsPath = journal::journalSettingsPath();
+    const journal::JournalSettings settings = journal::readJournalSettings(settingsPath);
     if (!settings.problem.isEmpty())
         journal::reportToAdmin(journal::AdminEvent::Settings, settings.problem);
     std::unique_ptr<journal::Journal> classJournal;
@@ -108,6 +109,7 @@ int main(int argc, char *argv[])
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     windows.useJournal(classJournal.get());
+    windows.useTestSettings(journal::readTestSettings(settingsPath, settings.journalOn()));
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     windows.start();
     return application->exec();

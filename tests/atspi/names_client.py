@@ -27,9 +27,12 @@ APP_NAME = "geography-test"
 STARTUP_SECONDS = 60
 CAPITAL_HEADING = "1. Установите соответствие между страной и ее столицей:"
 TERM_HEADING = "2. Определите термины:"
-DESCRIPTION_HEADING = "З. Определите страну по ее описанию:"
+# As a screen reader is to say them: drawn with a Cyrillic Ze ("З."), the
+# heading's number is the digit; variant 3's first mark, drawn as a Latin
+# "A." among Cyrillic letters, is the Cyrillic "А."; variant 2's are all Latin.
+DESCRIPTION_HEADING = "3. Определите страну по ее описанию:"
 MAP_HEADING = "4. Напишите названия государств"
-MARKERS = {1: ["1.", "2.", "3.", "4."], 2: ["A.", "B.", "C.", "D."], 3: ["A.", "Б.", "В.", "Г."]}
+MARKERS = {1: ["1.", "2.", "3.", "4."], 2: ["A.", "B.", "C.", "D."], 3: ["\u0410.", "Б.", "В.", "Г."]}
 
 
 class Failure(Exception):

@@ -9,6 +9,8 @@
 
 #include "Accessibility.h"
 #include "AccessibilityBus.h"
+#include "Countdown.h"
+#include "ExamClock.h"
 #include "ExamPage.h"
 #include "Scoring.h"
 #include "Unit1.h"
@@ -16,6 +18,7 @@
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QPointer>
 
 #include <memory>
@@ -64,6 +67,34 @@ public slots:
     }
 };
 
+// The announcements on the accessibility bus: path, politeness and text.
+class Announcements : public QObject {
+    Q_OBJECT
+
+public:
+    struct Heard {
+        QString path;
+        int politeness;
+        QString text;
+    };
+    QList<Heard> heard;
+
+public slots:
+    void announced(const QDBusMessage &message)
+    {
+        const QVariantList arguments = message.arguments();
+        if (arguments.size() >= 4)
+            heard << Heard{message.path(), arguments.at(1).toInt(),
+                           arguments.at(3).value<QDBusVariant>().variant().toString()};
+    }
+};
+
+class SteppedClock final : public logic::MonotonicClock {
+public:
+    std::int64_t nowMs() const override { return now; }
+    std::int64_t now = 0;
+};
+
 } // namespace
 
 class TestAccessEvents : public QObject {
@@ -77,10 +108,12 @@ private slots:
     void pagesAreBuiltUnheard();
     void blockersNest();
     void promptSelectionIsNotAnnounced();
+    void focusSelectionOfAFieldIsNotAnnounced_data();
     void focusSelectionOfAFieldIsNotAnnounced();
     void shownPageIsSaidVisible();
     void pointsAreReadOnceWithTheGrade();
     void pageIsClearedOnceHidden();
+    void timeLeftIsReachableAndWarned();
 
 private:
     std::unique_ptr<ExamWindows> m_windows;
@@ -160,18 +193,37 @@ void TestAccessEvents::promptSelectionIsNotAnnounced()
     QCOMPARE(heardFor(edit, QAccessible::TextSelectionChanged).size(), 1);
 }
 
-// Tab selects a filled answer field's text, which the field's own
-// announcement reads; neither that selection nor its going as the focus
-// leaves is announced besides. A selection the student makes is.
+void TestAccessEvents::focusSelectionOfAFieldIsNotAnnounced_data()
+{
+    QTest::addColumn<bool>("onStartWindow");
+    QTest::addRow("answer field") << false;
+    QTest::addRow("class journal's name field") << true;
+}
+
+// Tab selects a filled field's text, which the field's own announcement
+// reads; neither that selection nor its going as the focus leaves is
+// announced besides (the value was heard twice). A selection the student
+// makes is.
 void TestAccessEvents::focusSelectionOfAFieldIsNotAnnounced()
 {
-    chooseVariant(1);
-    pressButton(1);
-    pressButton(2);
-    QLineEdit *field = answerField(1, 0);
+    QFETCH(bool, onStartWindow);
+    QLineEdit *field = nullptr;
+    QLineEdit *next = nullptr;
+    if (onStartWindow) {
+        auto *start = static_cast<TForm1 *>(form(1));
+        start->showStudentFields();
+        field = control<QLineEdit>(start, "Edit1");
+        next = control<QLineEdit>(start, "Edit2");
+    } else {
+        chooseVariant(1);
+        pressButton(1);
+        pressButton(2);
+        field = answerField(1, 0);
+        next = answerField(1, 1);
+    }
     QVERIFY(QTest::qWaitForWindowActive(field->window()));
     typeInto(field, QStringLiteral("Анклав"));
-    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    next->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!field->hasFocus());
     heard.clear();
     field->setFocus(Qt::BacktabFocusReason);
@@ -183,7 +235,7 @@ void TestAccessEvents::focusSelectionOfAFieldIsNotAnnounced()
     QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 1);
     field->selectAll();
     QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 2);
-    answerField(1, 1)->setFocus(Qt::TabFocusReason);
+    next->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!field->hasFocus());
     QVERIFY(!field->hasSelectedText());
     QCOMPARE(heardFor(field, QAccessible::TextSelectionChanged).size(), 2);
@@ -246,6 +298,65 @@ void TestAccessEvents::pageIsClearedOnceHidden()
     }
     QCOMPARE(whileShown, 0);
     QVERIFY(whileHidden > 0); // the clearing was heard, after the page had gone
+}
+
+// The countdown is a control a screen reader reaches with its value; at 10, 5
+// and 1 minutes left it is told so once each, politely (after what it is
+// saying, never cutting it off).
+void TestAccessEvents::timeLeftIsReachableAndWarned()
+{
+    m_windows.reset();
+    SteppedClock clock;
+    m_windows = std::make_unique<ExamWindows>();
+    journal::TestSettings settings;
+    settings.minutes = 12;
+    m_windows->useTestSettings(settings, &clock);
+    m_windows->start();
+    QVERIFY(QTest::qWaitForWindowExposed(form(1)));
+    QVERIFY(control(1, "Button1")->accessibleDescription().startsWith(QStringLiteral("Время работы — 12 минут.")));
+
+    QDBusConnection bus(QStringLiteral("a11y"));
+    QVERIFY(bus.isConnected());
+    Announcements announcements;
+    QVERIFY(bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                        QStringLiteral("Announcement"), &announcements, SLOT(announced(QDBusMessage))));
+    chooseVariant(2);
+    pressButton(1);
+    QWidget *page = form(keyed::partOneForm(2));
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    auto *countdown = page->findChild<Countdown *>();
+    QVERIFY(countdown);
+    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(countdown);
+    QCOMPARE(said->text(QAccessible::Name), QStringLiteral("Осталось времени: 12 минут"));
+    QVERIFY(!said->state().invisible);
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(page);
+    QVERIFY(frame->indexOfChild(said) >= 0); // in the window's tree, where review finds it
+
+    // Part one for six minutes, part two to the end, in steps of 20 seconds.
+    for (int step = 1; step <= 36; ++step) {
+        clock.now += 20000;
+        m_windows->checkTime();
+        if (step == 18) {
+            pressButton(keyed::partOneForm(2));
+            QVERIFY(QTest::qWaitForWindowExposed(form(keyed::partTwoForm(2))));
+        }
+    }
+    QCOMPARE(visibleForms(), QList<int>{1});
+    Countdown *second = form(keyed::partTwoForm(2))->findChild<Countdown *>();
+    const auto pathOf = [](QObject *object) {
+        return QStringLiteral("/org/a11y/atspi/accessible/%1")
+            .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(announcements.heard.size(), 3, 10000);
+    QCOMPARE(announcements.heard[0].text, QStringLiteral("Осталось 10 минут"));
+    QCOMPARE(announcements.heard[0].path, pathOf(countdown));
+    QCOMPARE(announcements.heard[1].text, QStringLiteral("Осталось 5 минут"));
+    QCOMPARE(announcements.heard[1].path, pathOf(second));
+    QCOMPARE(announcements.heard[2].text, QStringLiteral("Осталась 1 минута"));
+    for (const Announcements::Heard &one : announcements.heard)
+        QCOMPARE(one.politeness, 1); // ATSPI_LIVE_POLITE
+    bus.disconnect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                   QStringLiteral("Announcement"), &announcements, SLOT(announced(QDBusMessage)));
 }
 
 QTEST_MAIN(TestAccessEvents)

@@ -30,12 +30,24 @@ need_accessibility_bus() {
 }
 
 # start_xvfb WIDTHxHEIGHT: starts Xvfb on a display it picks itself (it writes
-# the number to fd 3), sets xvfb_pid and exports DISPLAY; returns 1 with
-# Xvfb's log when it has not started within a minute (a busy machine is slow).
+# the number to fd 3), sets xvfb_pid and exports DISPLAY and XAUTHORITY;
+# returns 1 with Xvfb's log when it has not started within a minute (a busy
+# machine is slow). The server lets in only the holders of its cookie, so
+# that no other process on the machine (another test's xdotool sending
+# Alt+F4 to the wrong display) reaches the program under test.
 xvfb_pid=
 start_xvfb() {
+    need_tools xauth:xauth mcookie:util-linux
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    : >"$work/xauthority.server"
+    : >"$work/xauthority"
+    local cookie
+    cookie=$(mcookie)
+    # The server takes every cookie in its file, whatever display it names;
+    # the display's number is known only once the server runs.
+    xauth -q -f "$work/xauthority.server" add :0 . "$cookie" || return 1
+    Xvfb -displayfd 3 -auth "$work/xauthority.server" -screen 0 "$1x24" -nolisten tcp \
+        3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local _
     for _ in $(seq 600); do
@@ -49,7 +61,9 @@ start_xvfb() {
         return 1
     fi
     DISPLAY=":$(head -n1 "$work/display")"
-    export DISPLAY
+    XAUTHORITY="$work/xauthority"
+    export DISPLAY XAUTHORITY
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || return 1
 }
 
 stop_xvfb() {

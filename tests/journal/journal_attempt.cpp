@@ -93,12 +93,14 @@ int main(int argc, char *argv[])
     const QStringList args = application.arguments().mid(1);
     const QString mode = args.value(0);
 
-    const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    const QString settingsPath = journal::journalSettingsPath();
+    const journal::JournalSettings settings = journal::readJournalSettings(settingsPath);
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir(), 200);
     ExamWindows windows;
     windows.useJournal(classJournal.get());
+    windows.useTestSettings(journal::readTestSettings(settingsPath, settings.journalOn()));
     windows.start();
 
     // Ends once the attempt is over and its record delivered (or, without a

@@ -67,6 +67,9 @@ private slots:
     void settings_data();
     void settings();
     void settingsOfMissingFile();
+    void testSettings_data();
+    void testSettings();
+    void examConditionsInRecord();
     void recordRoundTrip();
     void recordVerdicts_data();
     void recordVerdicts();
@@ -144,6 +147,106 @@ void JournalTest::settingsOfMissingFile()
     QVERIFY(settings.problem.isEmpty());
     // A folder where the file should be is no settings file: reported.
     QCOMPARE(readJournalSettings(dir.path()).state, JournalSettings::State::Unreadable);
+}
+
+// [test]: the time limit and leaving the test, read from the same file as the
+// journal; journalOn, what the journal's settings of that file say.
+void JournalTest::testSettings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("journalOn");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("leaving");
+    QTest::addColumn<QString>("problem"); // a word of it, or empty for none
+
+    const QByteArray journal("[journal]\nfolder=/srv/geo\n");
+    QTest::addRow("none") << journal << true << 0 << false << QString();
+    QTest::addRow("time limit alone") << QByteArray("[test]\nminutes=40\n") << false << 40 << false << QString();
+    QTest::addRow("both, with the journal")
+        << journal + "[test]\r\nminutes = 45 \r\nleaving=1\r\n" << true << 45 << true << QString();
+    QTest::addRow("leaving off") << journal + "[test]\nleaving=0\n" << true << 0 << false << QString();
+    QTest::addRow("section in capitals") << QByteArray("[TEST]\nMinutes=30\n") << false << 30 << false << QString();
+    QTest::addRow("one minute") << QByteArray("[test]\nminutes=1\n") << false << 1 << false << QString();
+    QTest::addRow("the most") << QByteArray("[test]\nminutes=600\n") << false << 600 << false << QString();
+    QTest::addRow("zero") << QByteArray("[test]\nminutes=0\n") << false << 0 << false << "minutes=";
+    QTest::addRow("too many") << QByteArray("[test]\nminutes=601\n") << false << 0 << false << "minutes=";
+    QTest::addRow("negative") << QByteArray("[test]\nminutes=-40\n") << false << 0 << false << "minutes=";
+    QTest::addRow("words") << QByteArray("[test]\nminutes=сорок\n") << false << 0 << false << "minutes=";
+    QTest::addRow("a fraction") << QByteArray("[test]\nminutes=40.5\n") << false << 0 << false << "minutes=";
+    QTest::addRow("leaving without the journal")
+        << QByteArray("[test]\nminutes=40\nleaving=1\n") << false << 40 << false << "[journal]";
+    QTest::addRow("leaving not 0 or 1") << journal + "[test]\nleaving=да\n" << true << 0 << false << "leaving=";
+    QTest::addRow("minutes in the journal's section")
+        << journal + "minutes=40\n" << true << 0 << false << QString();
+}
+
+void JournalTest::testSettings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, journalOn);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("geography-test.conf"));
+    writeFile(path, file);
+
+    const JournalSettings journal = readJournalSettings(path);
+    QCOMPARE(journal.journalOn(), journalOn);
+    if (!journalOn)
+        QCOMPARE(journal.problem, QString()); // [test] alone is no broken journal
+    const TestSettings settings = readTestSettings(path, journal.journalOn());
+    QFETCH(int, minutes);
+    QCOMPARE(settings.minutes.value_or(0), minutes);
+    QFETCH(bool, leaving);
+    QCOMPARE(settings.recordLeaving, leaving);
+    QFETCH(QString, problem);
+    if (problem.isEmpty()) {
+        QCOMPARE(settings.problem, QString());
+    } else {
+        QVERIFY2(settings.problem.contains(problem), qPrintable(settings.problem));
+        QVERIFY2(settings.problem.contains(QDir::toNativeSeparators(path)), qPrintable(settings.problem));
+    }
+    QCOMPARE(readTestSettings(dir.filePath(QStringLiteral("none.conf")), false).minutes, std::nullopt);
+}
+
+// The conditions go into the record only where the teacher set them.
+void JournalTest::examConditionsInRecord()
+{
+    const JournalRecord plain = sampleRecord();
+    const QByteArray plainBytes = recordBytes(plain);
+    for (const char *key : {"timeLimitMinutes", "elapsedMs", "timeRanOut", "leftTheTest"})
+        QVERIFY2(!plainBytes.contains(key), key);
+    const ReadRecord plainRead = readRecord(plainBytes);
+    QVERIFY(!plainRead.record.timeLimitMinutes && !plainRead.record.elapsedMs && !plainRead.record.absences);
+    QVERIFY(!plainRead.record.timeRanOut);
+
+    JournalRecord timed = plain;
+    timed.timeLimitMinutes = 40;
+    timed.elapsedMs = 40 * 60000;
+    timed.timeRanOut = true;
+    timed.absences = QList<JournalRecord::Absence>{{plain.started.addSecs(125), 61500},
+                                                   {plain.started.addSecs(900), 2000}};
+    const ReadRecord read = readRecord(recordBytes(timed));
+    QCOMPARE(read.verdict, ReadRecord::Verdict::Valid);
+    QCOMPARE(read.record.timeLimitMinutes, std::optional<int>(40));
+    QCOMPARE(read.record.elapsedMs, std::optional<qint64>(2400000));
+    QVERIFY(read.record.timeRanOut);
+    QVERIFY(read.record.absences);
+    QCOMPARE(read.record.absences->size(), 2);
+    QCOMPARE(read.record.absences->at(0).left, plain.started.addSecs(125));
+    QCOMPARE(read.record.absences->at(0).left.offsetFromUtc(), 3 * 3600);
+    QCOMPARE(read.record.absences->at(1).durationMs, 2000);
+
+    // Leaving recorded, and never left: an empty list, not none.
+    JournalRecord stayed = plain;
+    stayed.absences.emplace();
+    QVERIFY(readRecord(recordBytes(stayed)).record.absences);
+
+    // A time-out or an absence taken out by hand shows.
+    QByteArray edited = recordBytes(timed);
+    edited.replace("\"durationMs\": 2000", "\"durationMs\": 20");
+    QCOMPARE(readRecord(edited).verdict, ReadRecord::Verdict::Edited);
+    edited = recordBytes(timed);
+    edited.replace("\"timeRanOut\": true,", "");
+    QCOMPARE(readRecord(edited).verdict, ReadRecord::Verdict::Edited);
 }
 
 void JournalTest::recordRoundTrip()
@@ -430,6 +533,16 @@ void JournalTest::recordOfAttempts()
     QCOMPARE(record.grade, std::optional<int>(2));
     QVERIFY(!record.id.isEmpty() && !record.computer.isEmpty());
     QCOMPARE(readRecord(recordBytes(record)).verdict, ReadRecord::Verdict::Valid);
+    QVERIFY(!record.timeLimitMinutes && !record.elapsedMs && !record.timeRanOut && !record.absences);
+
+    outcome.timeRanOut = true;
+    const JournalRecord timed = recordOfAttempt(outcome, {}, started, started.addSecs(60),
+                                                {40, 2400000, QList<JournalRecord::Absence>{{started, 5000}}});
+    QVERIFY(timed.timeRanOut);
+    QCOMPARE(timed.timeLimitMinutes, std::optional<int>(40));
+    QCOMPARE(timed.elapsedMs, std::optional<qint64>(2400000));
+    QCOMPARE(timed.absences->size(), 1);
+    outcome.timeRanOut = false;
 
     outcome.ending = logic::AttemptOutcome::Ending::Abandoned;
     outcome.partTwo.reset();

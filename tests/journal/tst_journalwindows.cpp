@@ -7,8 +7,10 @@
 #include "JournalSpool.h"
 #include "KeyedAnswers.h"
 #include "Unit1.h"
+#include "ThroughTheWindow.h"
 #include "WindowDriver.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -120,26 +122,52 @@ void TestJournalWindows::fieldsNeededBeforeContinue_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
-    QTest::addColumn<bool>("works");
-    QTest::addRow("both") << "Иванова Анна" << "9Б" << true;
-    QTest::addRow("no_name") << "" << "9Б" << false;
-    QTest::addRow("no_class") << "Иванова Анна" << "" << false;
-    QTest::addRow("spaces_for_name") << "   " << "9Б" << false;
-    QTest::addRow("spaces_for_class") << "Иванова Анна" << "  " << false;
+    QTest::addColumn<QString>("missing"); // the field asked for; none: the attempt starts
+    QTest::addColumn<QString>("message");
+    QTest::addRow("both") << "Иванова Анна" << "9Б" << "" << "";
+    QTest::addRow("no_name") << "" << "9Б" << "Edit1" << "Впишите фамилию и имя.";
+    QTest::addRow("no_class") << "Иванова Анна" << "" << "Edit2" << "Впишите класс.";
+    QTest::addRow("neither") << "" << "" << "Edit1" << "Впишите фамилию и имя.";
+    QTest::addRow("spaces_for_name") << "   " << "9Б" << "Edit1" << "Впишите фамилию и имя.";
+    QTest::addRow("spaces_for_class") << "Иванова Анна" << "  " << "Edit2" << "Впишите класс.";
 }
 
+// "Продолжить" is a Tab stop all along; pressed (by Enter, as a student who
+// cannot see the fields does) with a field empty, it says what is missing on
+// the window and in the field's description, which a screen reader reads
+// as the focus arrives there, and the focus goes to that field.
 void TestJournalWindows::fieldsNeededBeforeContinue()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
-    QFETCH(bool, works);
+    QFETCH(QString, missing);
+    QFETCH(QString, message);
     Lesson lesson;
-    QVERIFY(!startButton()->isEnabled());
+    QWidget *start = driver::form(keyed::kStartForm);
     signIn(name, className);
-    QCOMPARE(startButton()->isEnabled(), works);
     driver::chooseVariant(2);
-    driver::pressButton(keyed::kStartForm);
-    QCOMPARE(driver::visibleForms(), works ? QList<int>{keyed::partOneForm(2)} : QList<int>{keyed::kStartForm});
+    QVERIFY(QTest::qWaitForWindowActive(start));
+    QVERIFY(startButton()->isEnabled() && startButton()->focusPolicy() & Qt::TabFocus);
+    startButton()->setFocus();
+    QTRY_VERIFY(startButton()->hasFocus());
+    driver::windowKeyEvent(startButton(), true, Qt::Key_Return);
+    if (missing.isEmpty()) {
+        QCOMPARE(driver::visibleForms(), QList<int>{keyed::partOneForm(2)});
+        return;
+    }
+    QCOMPARE(driver::visibleForms(), QList<int>{keyed::kStartForm});
+    auto *asked = driver::control<QLineEdit>(keyed::kStartForm, missing);
+    QCOMPARE(start->focusWidget(), asked);
+    QCOMPARE(labelText(QStringLiteral("Label10")), message);
+    QVERIFY(driver::control(keyed::kStartForm, QStringLiteral("Label10"))->isVisible());
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(asked);
+    QCOMPARE(field->text(QAccessible::Name) + QLatin1Char(' ') + field->text(QAccessible::Description),
+             asked == nameField() ? "Фамилия, имя " + message : "Класс " + message);
+
+    // Written in, the field is asked for no more.
+    driver::typeInto(asked, QStringLiteral("Иванова Анна"));
+    QVERIFY(!driver::control(keyed::kStartForm, QStringLiteral("Label10"))->isVisible());
+    QVERIFY(field->text(QAccessible::Description).isEmpty());
 }
 
 void TestJournalWindows::fieldsHoldSixtyCharacters()
@@ -163,7 +191,9 @@ void TestJournalWindows::finishedAttemptLeavesItsRecord()
         QStringLiteral("Петров Иван, 10А: Ваша оценка 4")));
     // Empty for the next student, who cannot start in the first one's name.
     QVERIFY(nameField()->text().isEmpty() && classField()->text().isEmpty());
-    QVERIFY(!startButton()->isEnabled());
+    driver::pressButton(keyed::kStartForm);
+    QCOMPARE(driver::visibleForms(), QList<int>{keyed::kStartForm});
+    QCOMPARE(labelText(QStringLiteral("Label10")), QStringLiteral("Впишите фамилию и имя."));
 
     QTRY_COMPARE_WITH_TIMEOUT(lesson.records().size(), 1, 5000);
     const JournalRecord record = lesson.records().first();
@@ -224,6 +254,7 @@ void TestJournalWindows::fixedVariant()
     QCOMPARE(driver::visibleForms(), QList<int>{keyed::partOneForm(2)});
 }
 
+// The notice is the teacher's: on the screen, never read to the students.
 void TestJournalWindows::noticeForTheTeacher()
 {
     Lesson lesson(std::nullopt, false, QStringLiteral("Журнал класса: ошибка в файле настроек"));
@@ -233,6 +264,25 @@ void TestJournalWindows::noticeForTheTeacher()
     const QString waiting = QStringLiteral("Журнал: 1 запись ждет отправки в ") + QDir::toNativeSeparators(lesson.folder);
     QTRY_VERIFY_WITH_TIMEOUT(labelText(QStringLiteral("Label7")).endsWith(waiting), 5000);
     QVERIFY(labelText(QStringLiteral("Label7")).startsWith(QStringLiteral("Журнал класса: ошибка")));
+
+    // What a screen reader reads as the window comes back: the labels, the
+    // result among them, with the student's name once; the teacher's notice
+    // only as the window's status bar, on the screen and in review.
+    QStringList labels;
+    QString statusBar;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(driver::form(keyed::kStartForm));
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        if (child->state().invisible)
+            continue;
+        if (child->role() == QAccessible::StaticText)
+            labels << child->text(QAccessible::Name);
+        if (child->role() == QAccessible::StatusBar)
+            statusBar = child->text(QAccessible::Name);
+    }
+    QCOMPARE(labels.join(QLatin1Char('|')).count(QStringLiteral("Белов Петр")), 1);
+    QVERIFY2(!labels.join(QLatin1Char('|')).contains(QStringLiteral("Журнал")), qPrintable(labels.join('|')));
+    QCOMPARE(statusBar, labelText(QStringLiteral("Label7")));
 
     QVERIFY(QDir().mkpath(lesson.folder)); // the share is back
     QTRY_VERIFY_WITH_TIMEOUT(!labelText(QStringLiteral("Label7")).contains(QStringLiteral("ждет")), 5000);

@@ -64,6 +64,9 @@ private slots:
     void csvAndPdf();
     void saveDialogsStartInDocuments();
     void tenThousandRecordsOpen();
+    void leavingColumn();
+    void tabLeavesTheTable_data();
+    void tabLeavesTheTable();
 
 private:
     QTemporaryDir m_dir;
@@ -254,6 +257,78 @@ void TestSummaryWindow::tenThousandRecordsOpen()
     QFile::remove(folderCacheFile(dir.path()));
     QCOMPARE(window.table()->model()->rowCount(), 10000);
     QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+}
+
+// Per attempt, how many times and how long in all the student left the test;
+// the column shows only for a folder where leaving was recorded. An attempt
+// the time limit ended says so.
+void TestSummaryWindow::leavingColumn()
+{
+    {
+        SummaryWindow window;
+        QVERIFY(window.openFolder(m_dir.path()));
+        QCOMPARE(window.shownTable().first().size(), int(AttemptModel::Leaving));
+        QVERIFY(!window.shownTable().first().contains(QStringLiteral("Переключения")));
+    }
+    QTemporaryDir dir;
+    JournalRecord away = fixture::student(1, QStringLiteral("Анна"), QStringLiteral("9А"), 1, kMonday);
+    away.absences = QList<JournalRecord::Absence>{{kMonday.addSecs(125), 25000}, {kMonday.addSecs(600), 6200}};
+    away.timeRanOut = true;
+    JournalRecord stayed = fixture::student(2, QStringLiteral("Борис"), QStringLiteral("9А"), 1, kMonday.addSecs(60));
+    stayed.absences.emplace();
+    const JournalRecord unrecorded = fixture::student(3, QStringLiteral("Вера"), QStringLiteral("9А"), 1,
+                                                      kMonday.addSecs(120));
+    for (const JournalRecord &record : {away, stayed, unrecorded})
+        fixture::put(dir.path(), record);
+    SummaryWindow window;
+    QVERIFY(window.openFolder(dir.path()));
+    const QList<QStringList> table = window.shownTable();
+    QCOMPARE(table.first().value(AttemptModel::Leaving), QStringLiteral("Переключения"));
+    QCOMPARE(column(table, 1, AttemptModel::Leaving), QStringLiteral("2 (0:32)"));
+    QCOMPARE(column(table, 2, AttemptModel::Leaving), QStringLiteral("0"));
+    QCOMPARE(column(table, 3, AttemptModel::Leaving), QString());
+    QCOMPARE(column(table, 1, AttemptModel::Ending), QStringLiteral("время вышло"));
+    QCOMPARE(column(table, 2, AttemptModel::Ending), QStringLiteral("завершена"));
+    auto *view = find<QTableView>(window, "AttemptTable");
+    QVERIFY(view && !view->isColumnHidden(AttemptModel::Leaving));
+    const QString list = view->model()->index(0, AttemptModel::Leaving).data(Qt::ToolTipRole).toString();
+    QCOMPARE(list, QStringLiteral("09:02:05 — 0:25\n09:10:00 — 0:07"));
+    // Sorted by the time away: not recorded, none, then the longest last.
+    view->sortByColumn(AttemptModel::Leaving, Qt::AscendingOrder);
+    QCOMPARE(column(window.shownTable(), 3, AttemptModel::Name), QStringLiteral("Анна"));
+    QCOMPARE(column(window.shownTable(), 1, AttemptModel::Name), QStringLiteral("Вера"));
+}
+
+void TestSummaryWindow::tabLeavesTheTable_data()
+{
+    QTest::addColumn<bool>("lastCell"); // else the first
+    QTest::addColumn<int>("modifiers");
+    QTest::addRow("Tab from the last cell") << true << int(Qt::NoModifier);
+    QTest::addRow("Tab from the first cell") << false << int(Qt::NoModifier);
+    QTest::addRow("Shift+Tab from the last cell") << true << int(Qt::ShiftModifier);
+}
+
+// The arrows move from cell to cell; Tab and Shift+Tab go on to the window's
+// other controls (the charts, the buttons), which a teacher who works by
+// keys never reached while they went round the cells.
+void TestSummaryWindow::tabLeavesTheTable()
+{
+    QFETCH(bool, lastCell);
+    QFETCH(int, modifiers);
+    SummaryWindow window;
+    QVERIFY(window.openFolder(m_dir.path()));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTableView *table = window.table();
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    QAbstractItemModel *model = table->model();
+    table->setCurrentIndex(lastCell ? model->index(model->rowCount() - 1, model->columnCount() - 1)
+                                    : model->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(!table->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                       : QStringLiteral("(none)")));
 }
 
 QTEST_MAIN(TestSummaryWindow)

@@ -66,6 +66,8 @@ private slots:
     void finishedAttempt();
     void abandonedAttempts_data();
     void abandonedAttempts();
+    void timeRanOut_data();
+    void timeRanOut();
 };
 
 void TestAttemptOutcome::marks_data()
@@ -166,6 +168,66 @@ void TestAttemptOutcome::abandonedAttempts()
     QCOMPARE(outcome.partOnePoints, onPartTwo ? 5 : 0);
     flow.AbandonAttempt(3); // at the start window already
     QCOMPARE(observer.ended.size(), 1);
+}
+
+// The time limit ends an attempt as the buttons would have: on part one,
+// its answers handed in and then an empty part two; on part two, its answers.
+void TestAttemptOutcome::timeRanOut_data()
+{
+    QTest::addColumn<bool>("onPartTwo");
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("partOneRight");
+    QTest::addRow("on part one, 11 right") << false << 1 << 11;
+    QTest::addRow("on part one, none right") << false << 3 << 0;
+    QTest::addRow("on part two") << true << 2 << 7;
+}
+
+void TestAttemptOutcome::timeRanOut()
+{
+    QFETCH(bool, onPartTwo);
+    QFETCH(int, variant);
+    QFETCH(int, partOneRight);
+    const PartOneAnswers one = keyed::partOne(variant, partOneRight);
+    const PartTwoAnswers two = onPartTwo ? keyed::partTwo(variant, 0, 2, 5) : PartTwoAnswers{};
+
+    SilentView buttonsView, timeView;
+    AttemptFlow byButtons(buttonsView), byTime(timeView);
+    Observer buttons(buttonsView), time(timeView);
+    byButtons.setObserver(&buttons);
+    byTime.setObserver(&time);
+    for (AttemptFlow *flow : {&byButtons, &byTime})
+        flow->ContinueFromStart(variant);
+    byButtons.FinishPartOne(variant, one);
+    byButtons.FinishPartTwo(variant, two);
+    if (onPartTwo) {
+        byTime.FinishPartOne(variant, one);
+        byTime.TimeRanOut(variant, one); // not on part one any more: nothing
+        QCOMPARE(byTime.state(), AttemptState::partTwo(variant));
+        byTime.TimeRanOut(variant, two);
+    } else {
+        byTime.TimeRanOut(variant, two); // not on part two yet: nothing
+        QCOMPARE(byTime.state(), AttemptState::partOne(variant));
+        byTime.TimeRanOut(variant, one);
+    }
+
+    QCOMPARE(byTime.state(), AttemptState::atStart());
+    QCOMPARE(timeView.log, buttonsView.log); // the same result posted
+    QCOMPARE(time.ended.size(), 1);
+    const AttemptOutcome &timed = time.ended.first();
+    const AttemptOutcome &pressed = buttons.ended.first();
+    QVERIFY(timed.timeRanOut);
+    QVERIFY(!pressed.timeRanOut);
+    QCOMPARE(timed.ending, AttemptOutcome::Ending::Finished);
+    QVERIFY(timed.partOne && timed.partTwo);
+    QCOMPARE(timed.partOne->chosen, one.chosen);
+    QCOMPARE(timed.partTwo->written, two.written);
+    QCOMPARE(pattern(timed.partOneMarks), pattern(pressed.partOneMarks));
+    QCOMPARE(pattern(timed.partTwoMarks), pattern(pressed.partTwoMarks));
+    QCOMPARE(timed.partOnePoints, partOneRight);
+    QCOMPARE(timed.partTwoPoints, pressed.partTwoPoints);
+    QCOMPARE(timed.total, pressed.total);
+    QCOMPARE(timed.grade, pressed.grade);
+    QCOMPARE(byTime.scores(variant).partOneScore, 0); // zeroed for the next attempt
 }
 
 QTEST_APPLESS_MAIN(TestAttemptOutcome)

@@ -13,7 +13,14 @@ keeps what Orca said (its SPEECH OUTPUT lines) for that key. At the end it
 checks the phrases that a blind student needs, prints the transcript and
 what one attempt cost: keys, typed characters and seconds of speech.
 
-Usage: orca_attempt.py PROGRAM WORK_DIR TRANSCRIPT_FILE
+With --scenario=late-start only the start is run: the program with
+accessibility off, the screen reader switched on after it, and the start
+window heard. --launcher says in which environment run_orca.sh had the
+accessibility bus launcher started, and so whether the bus's address is to
+be on the X root window (root) or not (wayland, none); that is checked.
+
+Usage: orca_attempt.py [--launcher=root|wayland|none] [--scenario=attempt|late-start]
+                       PROGRAM WORK_DIR TRANSCRIPT_FILE
 Exit code: 0 passed, 1 failed.
 """
 
@@ -153,6 +160,12 @@ class Session:
             raise Failure("openbox does not start (see openbox-*.log)")
         self.bus_call("org.a11y.Bus.GetAddress")
         self.set_accessibility(False)
+
+    def root_property(self):
+        """Whether the X root window holds the accessibility bus's address."""
+        shown = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], stdout=subprocess.PIPE,
+                               universal_newlines=True, timeout=30).stdout
+        return shown.startswith("AT_SPI_BUS(STRING)")
 
     def bus_call(self, method, *arguments):
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
@@ -350,6 +363,40 @@ class Checks:
         (self.passed if condition else self.failed).append("%s: %s" % (what, "ok" if condition else detail))
 
 
+# The option the student chooses in each question of variant 1 (1..4), the
+# capital of each row, and what is typed in the fields not typed in by the
+# checks themselves (Edit5, Edit8, Edit12).
+CHOSEN_OPTIONS = [2, 4, 3, 3, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2]
+CAPITALS = [("Франция", "Париж"), ("Швейцария", "Берн"), ("Италия", "Рим"), ("Бразилия", "Бразилиа")]
+TYPED = {"Edit6": "Урбанизация", "Edit7": "Миграция", "Edit9": "Марокко", "Edit10": "Египет",
+         "Edit11": "Бразилия", "Edit13": "Норвегия - Осло", "Edit14": "Швеция - Стокгольм",
+         "Edit15": "Финляндия - Хельсинки"}
+
+
+def doubled_phrases(said):
+    """What one key's speech says twice: an utterance repeated, or one that
+    says its first words twice in a row ("Петров Иван, 10А Петров Иван, 10А: ...")."""
+    found = []
+    words_of = lambda text: [w.strip(".,:;!?").lower() for w in text.split()]
+    seen = set()
+    for utterance in said:
+        words = words_of(utterance)
+        if len(words) >= 2 and tuple(words) in seen:
+            found.append(utterance)
+        seen.add(tuple(words))
+        for k in range(2, len(words) // 2 + 1):
+            if words[:k] == words[k:2 * k]:
+                found.append(utterance)
+                break
+    return found
+
+
+def shown_result():
+    """The result the start window shows, as its grade label names it."""
+    label = find(app_objects(), lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.find("Ваша оценка") >= 0)
+    return label.name if label is not None else ""
+
+
 def review_from_top(session, lines):
     """Orca's review keys: to the top of the window, then line by line."""
     heard = list(session.key("Insert+KP_Home"))
@@ -411,12 +458,15 @@ def wait_for_program_on_bus(session):
         time.sleep(0.2)
 
 
-def attempt(session, checks):
+def late_start(session, checks, launcher):
+    """The program first, with accessibility off; then the screen reader is
+    switched on and Orca starts. Heard at once, without a restart."""
     key = session.key
-    # The program first, with accessibility off; then the screen reader is
-    # switched on and Orca starts.
     session.start_desktop()
-    session.measure("one attempt")
+    checks.true("the launcher's environment: the bus's address on the root window "
+                + ("present" if launcher == "root" else "absent"),
+                session.root_property() == (launcher == "root"),
+                "root property %s" % ("absent" if launcher == "root" else "present"))
     session.start_program()
     session.set_accessibility(True)
     session.start_orca()
@@ -424,6 +474,15 @@ def attempt(session, checks):
     heard = review_from_top(session, 3)
     checks.said("Orca started after the program reads the start window", heard, INSTRUCTION)
     checks.said("... and its variants", key("Tab") + key("shift+Tab"), "Вариант №1")
+
+
+def attempt(session, checks, launcher):
+    """One whole attempt of variant 1: every question answered, every capital
+    chosen, every field written in."""
+    key = session.key
+    session.measure("one whole attempt")
+    first_key = len(session.transcript)
+    late_start(session, checks, launcher)
 
     checks.said("a variant chosen by Space", key("space"), "selected")
     checks.said("Tab reaches the button", key("Tab"), "Продолжить", "push button")
@@ -451,6 +510,10 @@ def attempt(session, checks):
     for question in range(2, 16):
         heard = key("Tab")
         checks.said("Tab enters question %d" % question, heard, "%d. " % question)
+        # The student listens down to the option chosen, and chooses it.
+        for _ in range(CHOSEN_OPTIONS[question - 1] - 1):
+            key("Down")
+        checks.said("question %d: Space chooses" % question, key("space"), "selected")
     # Orca restarted in the middle of the attempt: the next page, hidden
     # until now, is read as it is.
     session.stop_orca()
@@ -487,10 +550,15 @@ def attempt(session, checks):
     checks.said("... and the key that opens its list", heard, "Alt")
     checks.not_said("... not Down alone, which changes the capital", heard, "Вниз.")
     for row in range(2, 5):
+        country, capital = CAPITALS[row - 1]
         heard = key("Tab")
-        checks.said("capital row %d" % row, heard, ["Швейцария", "Италия", "Бразилия"][row - 2])
+        checks.said("capital row %d" % row, heard, country)
         checks.count("capital row %d: the prompt once" % row, heard, "Выберите из списка", 1)
         checks.not_said("capital row %d: no selection noise" % row, heard, "selected")
+        # Down from the prompt goes to the list's first capital.
+        for _ in range(items.index(capital) + 1):
+            heard = key("Down")
+        checks.count("capital row %d: the chosen capital said once" % row, heard, capital, 1)
     heard = key("Tab")
     checks.said("the first term with its task heading", heard, "2.1.", "2. Определите термины:")
     session.type("Анклав")
@@ -503,17 +571,20 @@ def attempt(session, checks):
     checks.said("a filled answer field: the answer heard whole", heard, "нклав selected")
     checks.not_said("... not one letter short", heard, "нкла selected")
     checks.not_said("leaving a filled field: no selection noise", key("Tab"), "unselected")
+    session.type(TYPED["Edit6"])
     key("Tab")
+    session.type(TYPED["Edit7"])
     heard = key("Tab")
     checks.said("the first description with its task heading", heard,
-                "3.1.", "З. Определите страну по ее описанию:")
+                "3.1.", "3. Определите страну по ее описанию:")
     checks.count("a description read once", heard, "3.1.", 1)
     checks.true("a description read from its first line", bool(heard) and
                 any(s.lstrip().startswith("3.1.") or " 3.1." in s for s in heard),
                 "heard %r" % heard)
     session.type("Япония")
-    for _ in range(3):
+    for field in ("Edit9", "Edit10", "Edit11"):
         key("Tab")
+        session.type(TYPED[field])
     heard = key("Tab")
     mark = description_of("Вариант №1, часть 2", "Карта, метка 1.")
     checks.said("a map field: its name, its mark's description, the task heading", heard,
@@ -532,15 +603,20 @@ def attempt(session, checks):
     checks.said("... its answer whole", heard, "копенгаген selected")
     checks.not_said("... not the rest", heard, "Цифра стоит")
     key("Tab")
-
-    for _ in range(2):
+    session.type(TYPED["Edit13"])
+    for field in ("Edit14", "Edit15"):
         key("Tab")
+        session.type(TYPED[field])
     checks.said("Tab reaches Готово", key("Tab"), "Готово", "push button")
     heard = key("Return", switches=True)
-    result = "Ваша оценка 2 (8 баллов)"
+    result = shown_result()
+    checks.true("the start window shows a result", result.startswith("Ваша оценка"), "shown %r" % result)
     checks.said("the result is spoken on return", heard, result)
     checks.count("the result once", heard, "Ваша оценка", 1)
     cost = session.measure(None)
+    doubled = [(k, d) for k, said in session.transcript[first_key:] if not k.startswith("type ")
+               for d in doubled_phrases(said)]
+    checks.true("nothing said twice for one key in the whole attempt", not doubled, "doubled %r" % doubled)
     checks.said("review keys reach the result at the bottom of the window", key("Insert+KP_Page_Up"), result)
     checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить", "push button")
     checks.said("Tab reaches the result", key("Tab"), result)
@@ -583,17 +659,29 @@ def abandon(session, checks):
 
 
 def main():
-    if len(sys.argv) != 4:
+    options = {"launcher": "root", "scenario": "attempt"}
+    arguments = []
+    for argument in sys.argv[1:]:
+        name, _, value = argument[2:].partition("=")
+        if argument.startswith("--") and name in options:
+            options[name] = value
+        else:
+            arguments.append(argument)
+    if len(arguments) != 3 or options["launcher"] not in ("root", "wayland", "none") \
+            or options["scenario"] not in ("attempt", "late-start"):
         print(__doc__, file=sys.stderr)
         return 2
-    program, work, transcript_path = sys.argv[1:]
+    program, work, transcript_path = arguments
     session = Session(program, work)
     checks = Checks()
     error = None
     cost = None
     try:
-        cost = attempt(session, checks)
-        abandon(session, checks)
+        if options["scenario"] == "late-start":
+            late_start(session, checks, options["launcher"])
+        else:
+            cost = attempt(session, checks, options["launcher"])
+            abandon(session, checks)
         status = session.close_program()
         checks.true("closing the start window ends the program", status == 0, "status %r" % status)
     except Failure as failure:
@@ -603,7 +691,8 @@ def main():
 
     with open(transcript_path, "w", encoding="utf-8") as out:
         for key, said in session.transcript:
-            out.write("%s → %s\n" % (key, " | ".join(said) if said else "(nothing)"))
+            seconds = sum(len(s.split()) for s in said) * 60 / WORDS_PER_MINUTE
+            out.write("%s → %s  [%.1f s]\n" % (key, " | ".join(said) if said else "(nothing)", seconds))
     with open(transcript_path, encoding="utf-8") as out:
         print(out.read())
     for line in checks.passed:

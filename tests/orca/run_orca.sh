@@ -2,17 +2,40 @@
 # Runs orca_attempt.py: the program under Orca, driven by keys, on a private X
 # server, D-Bus session and accessibility bus, with speech to no sound device.
 #   run_orca.sh PROGRAM [TRANSCRIPT_FILE]
+#   run_orca.sh --launcher=wayland|none --late-start PROGRAM [TRANSCRIPT_FILE]
+# --launcher: the environment the accessibility bus launcher is started in.
+# By default it has the X display and puts the bus's address on the X root
+# window (AT_SPI_BUS), as in an X session. "wayland": WAYLAND_DISPLAY is set
+# as well, as in a Wayland session, and the launcher leaves the root window
+# alone; "none": it has no DISPLAY at all. The programs of the test always
+# have the display and never WAYLAND_DISPLAY.
+# --late-start: only the program started with accessibility off and Orca
+# switched on after it, until the start window is heard.
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+launcher=root
+scenario=attempt
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --launcher=*) launcher=${1#--launcher=} ;;
+        --late-start) scenario=late-start ;;
+        *) break ;;
+    esac
+    shift
+done
+case "$launcher" in
+    root | wayland | none) ;;
+    *) echo "FAIL: unknown launcher environment $launcher"; exit 2 ;;
+esac
 program=$1
 
 # shellcheck source=../common/private_x.sh
 source "$here/../common/private_x.sh"
 
 need_tools Xvfb:xvfb dbus-run-session:dbus openbox:openbox xdotool:xdotool setxkbmap:x11-xkb-utils \
-    speech-dispatcher:speech-dispatcher espeak-ng:espeak-ng
+    speech-dispatcher:speech-dispatcher espeak-ng:espeak-ng xprop:x11-utils
 [ -x /usr/bin/orca ] || skip "Orca is not installed (Debian package orca)"
 [ -x /usr/lib/speech-dispatcher-modules/sd_generic ] \
     || skip "speech-dispatcher's generic module is not installed (Debian package speech-dispatcher)"
@@ -60,7 +83,16 @@ unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGE
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$config"
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export LANG=C.UTF-8
-dbus-run-session -- "$python" "$here/orca_attempt.py" "$program" "$work" "$transcript" 2>&1 \
+# dbus-run-session's own environment is the one its bus starts the launcher
+# in; the test itself runs with the display and without WAYLAND_DISPLAY.
+outer=()
+case "$launcher" in
+    wayland) outer=(WAYLAND_DISPLAY=wayland-geo-test) ;;
+    none) outer=(-u DISPLAY) ;;
+esac
+env "${outer[@]}" dbus-run-session -- env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY" \
+    "$python" "$here/orca_attempt.py" --launcher="$launcher" --scenario="$scenario" \
+    "$program" "$work" "$transcript" 2>&1 \
     | grep -v 'Failed to set fd limit'
 status=${PIPESTATUS[0]}
 [ "$status" -ne 0 ] && keep_work=1

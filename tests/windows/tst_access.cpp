@@ -73,6 +73,8 @@ private slots:
     void names_data();
     void names();
     void mapMarkInFullOnceForEachStudent();
+    void capitalTaskHeadingOnceForEachStudent();
+    void promptsAreReviewedOnce_data();
     void promptsAreReviewedOnce();
     void filledFieldsReadWhole_data();
     void filledFieldsReadWhole();
@@ -148,6 +150,12 @@ void TestAccess::names_data()
         << "2.1. Территория, удаленная от страны и принадлежащая этой стране? Это ";
     QTest::addRow("map item") << 3 << "Edit12" << "Карта, метка 1.";
     QTest::addRow("map item, letters") << 7 << "Edit15" << "Карта, метка Г.";
+    // Drawn as the Latin "A." among "Б.", "В.", "Г.": said as the Cyrillic letter.
+    QTest::addRow("map item, a Latin letter among Cyrillic") << 7 << "Edit12" << "Карта, метка \u0410.";
+    QTest::addRow("map item, Latin letters all") << 5 << "Edit12" << "Карта, метка A.";
+    // Drawn "З." (Ze) where task 3's number stands: said as the digit.
+    QTest::addRow("task 3's heading, with its first field") << 3 << "Edit8"
+        << "3. Определите страну по ее описанию:";
     QTest::addRow("done") << 5 << "Button1" << "Готово";
 }
 
@@ -162,7 +170,7 @@ void TestAccess::names()
     QVERIFY(node);
     // Where the platform reads an editable box's text as its name (AT-SPI),
     // its name comes from the label that stands for it.
-    QStringList heard = {node->text(QAccessible::Name)};
+    QStringList heard = {node->text(QAccessible::Name), node->text(QAccessible::Description)};
     for (const auto &relation : node->relations(QAccessible::Label))
         heard << relation.first->text(QAccessible::Name);
     QVERIFY2(heard.contains(name), qPrintable(heard.join(" | ")));
@@ -171,6 +179,34 @@ void TestAccess::names()
 // A mark's description (35 to 40 seconds of speech) is heard in full on the
 // first visit, then as its first sentence and the answer's form; the next
 // student hears it in full again.
+// The first capital box says its task's heading as the focus first comes to
+// it, not again when the focus comes back from its open list; the next
+// student hears it again.
+void TestAccess::capitalTaskHeadingOnceForEachStudent()
+{
+    chooseVariant(1);
+    pressButton(1);
+    pressButton(2);
+    QComboBox *box = capitalBox(1, 1);
+    QVERIFY(QTest::qWaitForWindowActive(box->window()));
+    const QString heading = QStringLiteral("1. Установите соответствие между страной и ее столицей:");
+    const auto described = [box] {
+        return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description) + QLatin1Char('|')
+            + QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Description);
+    };
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(described(), heading + QLatin1Char('|') + heading);
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(described(), QStringLiteral("|"));
+    pressButton(keyed::partTwoForm(1));
+    QCOMPARE(visibleForms(), QList<int>{1});
+    QCOMPARE(described(), heading + QLatin1Char('|') + heading);
+}
+
 void TestAccess::mapMarkInFullOnceForEachStudent()
 {
     chooseVariant(1);
@@ -195,20 +231,48 @@ void TestAccess::mapMarkInFullOnceForEachStudent()
 
 // A written item's field is named by its whole prompt, and review shows an
 // empty field by its name: the prompt's lines are not read besides.
+void TestAccess::promptsAreReviewedOnce_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addRow("empty fields") << false;
+    QTest::addRow("filled fields") << true;
+}
+
+// What review reads of a window: each shown object by its name, a filled
+// field by its text.
+void reviewLines(QAccessibleInterface *node, QStringList &lines, int depth = 0)
+{
+    if (!node || depth > 64 || node->state().invisible)
+        return;
+    const QString value = node->role() == QAccessible::EditableText ? node->text(QAccessible::Value) : QString();
+    lines << (value.isEmpty() ? node->text(QAccessible::Name) : value);
+    for (int i = 0; i < node->childCount(); ++i)
+        reviewLines(node->child(i), lines, depth + 1);
+}
+
+// A written item's prompt is reviewed once: as the empty field's name, or
+// as its lines beside the filled field's answer.
 void TestAccess::promptsAreReviewedOnce()
 {
+    QFETCH(bool, filled);
     QWidget *page = form(partTwoForm(1));
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
-    QStringList names;
-    shownNames(QAccessible::queryAccessibleInterface(page), names);
-    const QString all = names.join('\n');
-    for (const int number : {5, 8}) { // a one-line prompt (2.1) and one of several lines (3.1)
+    const QList<int> numbers = {5, 8}; // a one-line prompt (2.1) and one of several lines (3.1)
+    if (filled) {
+        for (const int number : numbers)
+            typeInto(control<QLineEdit>(page, QStringLiteral("Edit%1").arg(number)), QStringLiteral("Эксклав"));
+    }
+    QStringList lines;
+    reviewLines(QAccessible::queryAccessibleInterface(page), lines);
+    const QString all = lines.join('\n');
+    for (const int number : numbers) {
         const QString prompt = control(page, QStringLiteral("Edit%1").arg(number))->accessibleName();
         QVERIFY(!prompt.isEmpty());
         const QString start = prompt.section(QLatin1Char(' '), 0, 3);
-        QVERIFY2(all.count(start) == 1, qPrintable(names.filter(start).join(QLatin1String(" | "))));
+        QVERIFY2(all.count(start) == 1, qPrintable(lines.filter(start).join(QLatin1String(" | "))));
     }
+    QCOMPARE(all.count(QStringLiteral("Эксклав")), filled ? 2 : 0);
 }
 
 void TestAccess::filledFieldsReadWhole_data()

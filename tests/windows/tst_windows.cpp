@@ -390,6 +390,27 @@ void TestWindowsOnScreen::closingAPage()
     else
         QVERIFY(control<QWidget>(page, "RadioGroup1")->findChildren<QRadioButton *>()[3]->isChecked());
 
+    // Tab to "Да" and Escape: the next showing has "Нет" focused again, so
+    // that Enter keeps the attempt.
+    QStringList focusedAfter;
+    const auto keys = [&focusedAfter, page](QList<Qt::Key> pressed) {
+        QTimer::singleShot(0, [&focusedAfter, pressed] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (Qt::Key key : pressed)
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+            auto *button = qobject_cast<QPushButton *>(box->focusWidget());
+            focusedAfter << (button ? button->text() : QStringLiteral("(no button)"));
+            if (box->isVisible())
+                QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+        });
+        return !form(page)->close();
+    };
+    QVERIFY(keys({Qt::Key_Tab}) && keys({}) && keys({Qt::Key_Return}));
+    QCOMPARE(focusedAfter, QStringList({"Да", "Нет", "Нет"}));
+    verifyOneVisible(page);
+
     const CloseQuestion ended = closeAndAnswer(form(page), "Да");
     QVERIFY(ended.asked && ended.answered);
     verifyOneVisible(1);
