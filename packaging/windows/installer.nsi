@@ -13,6 +13,8 @@
 !include WordFunc.nsh
 !include FileFunc.nsh
 
+; The longest time limit the program takes (kMaxMinutes in JournalSettings.h).
+!define MAX_MINUTES 600
 ; The switches (ReadSwitches, below).
 Var Journal
 Var Variant
@@ -311,8 +313,9 @@ Function ReadSwitches
                 ${OrIf} $R3 < 1
                 ${OrIf} $R3 > 3
                 ${OrIf} $R4 == 0
+                ${OrIf} $Minutes > ${MAX_MINUTES}
                     StrCpy $0 $6
-                    StrCpy $1 "минуты — целое число от 1 до 999"
+                    StrCpy $1 "минуты — целое число от 1 до ${MAX_MINUTES}"
                     Call RefuseSwitch
                 ${EndIf}
                 StrCpy $Switched 1

@@ -86,6 +86,7 @@ a key that is too short|/JOURNAL=J:\журнал /KEY=AAECAwQFBgcICQoLDA0ODxAREh
 a key with a bad character|/JOURNAL=J:\журнал /KEY=AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwd!h8=
 no minutes|/JOURNAL=J:\журнал /MINUTES=0
 minutes with a letter|/JOURNAL=J:\журнал /MINUTES=4O
+more minutes than the program takes|/MINUTES=601
 CASES
 echo "test-installer-journal: bad values of the switches end the install with code 4, nothing written"
 

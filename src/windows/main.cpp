@@ -109,7 +109,10 @@ int main(int argc, char *argv[])
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
     ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
     windows.useJournal(classJournal.get());
-    windows.useTestSettings(journal::readTestSettings(settingsPath, settings.journalOn()));
+    const journal::TestSettings testSettings = journal::readTestSettings(settingsPath, settings.journalOn());
+    if (!testSettings.problem.isEmpty())
+        journal::reportToAdmin(journal::AdminEvent::Settings, testSettings.problem);
+    windows.useTestSettings(testSettings);
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     windows.start();
     return application->exec();
