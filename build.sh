@@ -19,7 +19,7 @@ mode=${1:-}
 # What every mode installs; each mode below adds its own packages and says
 # where it builds, how, and what it does with the build.
 packages=(cmake ninja-build fonts-liberation2 fonts-dejavu-core)
-linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations-l10n)
+linux=(g++ pkg-config qt6-base-dev libgl-dev libxcb-damage0-dev qt6-translations-l10n libsodium-dev)
 # The suite's tools: valgrind, the X server and the accessibility bus for the
 # screen-reader tests, Orca with silent speech, and strace for the class
 # journal's process tests.
@@ -53,7 +53,7 @@ case "$mode" in
         # Qt's own source through apt (dpkg-dev unpacks it), the cross compiler, Qt's Russian
         # texts that the program builds in, the packers, and Wine (32-bit) with an X server and
         # X tools (ImageMagick's import among them) for the tests.
-        packages+=(make perl python3 dpkg-dev
+        packages+=(make perl python3 dpkg-dev autoconf automake libtool
             g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
             qttranslations5-l10n
             imagemagick zip nsis locales
@@ -97,8 +97,9 @@ fi
 
 if [ "$windows" = yes ]; then
     qt=$(bash packaging/windows/build-qt.sh | tail -n 1)
+    sodium=$(bash packaging/windows/build-libsodium.sh | tail -n 1)
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEO_QT_MAJOR=5 \
-        -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw-i686.cmake -DCMAKE_PREFIX_PATH="$qt" \
+        -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw-i686.cmake -DCMAKE_PREFIX_PATH="$qt;$sodium" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/packaging/windows/wine-run.sh"
 else
     cmake -S . -B "$build" -G Ninja "${configuration[@]}"

@@ -3,65 +3,443 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #if defined(Q_OS_WIN)
-#include <io.h>
+#include <windows.h>
 #else
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace journal {
 
+QString partialName(const QString &fileName, const QString &tag)
+{
+    return QStringLiteral(".%1.%2%3").arg(fileName, tag, QLatin1String(kPartialSuffix));
+}
+
+bool isPartialName(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(kPartialSuffix));
+}
+
 namespace {
 
-bool syncToDisk(QFile &file)
+QString freshTag()
 {
-    if (!file.flush())
-        return false;
-#if defined(Q_OS_WIN)
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
+    return QStringLiteral("%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// A delivery's temporary name is the same each time: see Place::Folder.
+QString temporaryPath(const QString &dir, const QString &fileName, Place place)
+{
+    return QDir(dir).filePath(partialName(fileName, place == Place::Folder ? QStringLiteral("d") : freshTag()));
+}
+
+QString lastError()
+{
+    return qt_error_string(-1);
 }
 
 } // namespace
 
-bool flushToDisk(const QString &path)
+#if defined(Q_OS_WIN)
+
+namespace {
+
+std::wstring native(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && syncToDisk(file);
+    return QDir::toNativeSeparators(path).toStdWString();
 }
 
-bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error, Flush flush)
+class Handle {
+public:
+    explicit Handle(HANDLE h)
+        : m_h(h)
+    {
+    }
+    ~Handle() { close(); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return m_h; }
+    void reset(HANDLE h)
+    {
+        close();
+        m_h = h;
+    }
+    bool close()
+    {
+        const bool ok = !valid() || CloseHandle(m_h);
+        m_h = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+} // namespace
+
+bool moveWithoutReplacing(const QString &from, const QString &to, QString *error)
 {
-    QDir folder(dir);
-    const QString temporary = QStringLiteral(".%1.%2-%3%4")
-                                  .arg(fileName)
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-                                  .arg(QLatin1String(kPartialSuffix));
-    QFile file(folder.filePath(temporary));
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
+    // Without MOVEFILE_REPLACE_EXISTING an existing name is never replaced, and without
+    // MOVEFILE_COPY_ALLOWED it is never a copy; WRITE_THROUGH returns once the move is on the disk.
+    if (MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD why = GetLastError();
+    if (error)
+        *error = lastError();
+    SetLastError(why);
+    return false;
+}
+
+bool syncFolder(const QString &)
+{
+    return true; // each move is written through
+}
+
+bool removeDurably(const QString &path)
+{
+    return DeleteFileW(native(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
+Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place, bool replace)
+{
+    Placed placed;
+    QString temporary = temporaryPath(dir, fileName, place);
+    const auto create = [&] {
+        return CreateFileW(native(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    Handle file(create());
+    if (!file.valid() && place == Place::Folder && GetLastError() == ERROR_FILE_EXISTS) {
+        // Left by a delivery that ended; one that cannot be removed is left to a name of its own.
+        if (!DeleteFileW(native(temporary).c_str()))
+            temporary = QDir(dir).filePath(partialName(fileName, freshTag()));
+        file.reset(create());
+    }
+    if (!file.valid()) {
+        placed.error = lastError();
+        return placed;
+    }
+    const auto fail = [&] {
+        placed.error = lastError();
         file.close();
-        QFile::remove(folder.filePath(temporary));
+        DeleteFileW(native(temporary).c_str());
+        return placed;
+    };
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        const DWORD chunk = DWORD(qMin<qint64>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(file.get(), bytes.constData() + done, chunk, &wrote, nullptr) || wrote == 0)
+            return fail();
+        done += wrote;
+    }
+    if (!FlushFileBuffers(file.get()) || !file.close())
+        return fail();
+    const QString final = QDir(dir).filePath(fileName);
+    const bool moved = replace ? bool(MoveFileExW(native(temporary).c_str(), native(final).c_str(),
+                                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                               : moveWithoutReplacing(temporary, final, &placed.error);
+    if (!moved) {
+        const DWORD why = GetLastError();
+        if (placed.error.isEmpty())
+            placed.error = lastError();
+        DeleteFileW(native(temporary).c_str());
+        placed.result = why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Placed::NameTaken : Placed::Failed;
+        return placed;
+    }
+    placed.result = Placed::Written;
+    placed.nameDurable = true;
+    return placed;
+}
+
+} // namespace
+
+ReadBack readWhole(const QString &path, qint64 maxBytes)
+{
+    ReadBack back;
+    Handle file(CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) {
+        back.error = lastError();
+        return back;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) {
+        back.error = lastError();
+        return back;
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        back.result = ReadBack::NotRegular;
+        return back;
+    }
+    const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > maxBytes) {
+        back.result = ReadBack::TooLarge;
+        return back;
+    }
+    back.bytes.resize(qsizetype(size));
+    qint64 done = 0;
+    while (done < size) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), back.bytes.data() + done, DWORD(size - done), &got, nullptr)) {
+            back.error = lastError();
+            back.bytes.clear();
+            return back;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    char more = 0;
+    DWORD extra = 0;
+    if (done != size || (ReadFile(file.get(), &more, 1, &extra, nullptr) && extra != 0)) {
+        back.error = QStringLiteral("the file changed while it was read");
+        back.bytes.clear();
+        return back;
+    }
+    back.result = ReadBack::Read;
+    return back;
+}
+
+ProcessLock::ProcessLock(const QString &path)
+{
+    const HANDLE h = CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_HIDDEN, nullptr);
+    m_held = h != INVALID_HANDLE_VALUE;
+    m_handle = m_held ? qintptr(h) : -1;
+}
+
+ProcessLock::~ProcessLock()
+{
+    if (m_held)
+        CloseHandle(HANDLE(m_handle));
+}
+
+#else
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+int openNew(const QString &path, mode_t mode)
+{
+    int fd;
+    do
+        fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+bool moveWithoutReplacing(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = native(from);
+    const QByteArray target = native(to);
+    const auto fail = [&] {
+        if (error)
+            *error = lastError();
         return false;
     };
-    // Write only: a drop folder lets a student create files but not read them.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || !(flush == Flush::Now ? syncToDisk(file) : file.flush()))
-        return fail(file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    // QDir::rename, unlike QFile::rename, never falls back to copying into the final name.
-    if (!folder.rename(temporary, fileName))
-        return fail(QStringLiteral("cannot rename %1 to %2").arg(temporary, fileName));
-    return true;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return fail(); // EEXIST, EIO, EXDEV...: never a copy
+    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData()); // left behind, it is a stale temporary file: cleaned later
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return fail();
+    // Neither (some network and FAT file systems): a rename checked just before.
+    struct stat there {};
+    if (::lstat(target.constData(), &there) == 0) {
+        errno = EEXIST;
+        return fail();
+    }
+    if (errno != ENOENT)
+        return fail();
+    return ::rename(source.constData(), target.constData()) == 0 || fail();
+}
+
+bool syncFolder(const QString &dir)
+{
+    const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool removeDurably(const QString &path)
+{
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+        return false;
+    return syncFolder(QFileInfo(path).path());
+}
+
+namespace {
+
+Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place, bool replace)
+{
+    Placed placed;
+    const mode_t mode = place == Place::Spool ? 0600 : 0644;
+    QString temporary = temporaryPath(dir, fileName, place);
+    int fd = openNew(temporary, mode);
+    if (fd < 0 && errno == EEXIST && place == Place::Folder) {
+        // Left by a delivery that ended; one that cannot be removed is left to a name of its own.
+        if (::unlink(native(temporary).constData()) != 0)
+            temporary = QDir(dir).filePath(partialName(fileName, freshTag()));
+        fd = openNew(temporary, mode);
+    }
+    if (fd < 0) {
+        placed.error = lastError();
+        return placed;
+    }
+    const auto fail = [&](Placed::Result result) {
+        placed.error = lastError();
+        placed.result = result;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(native(temporary).constData());
+        return placed;
+    };
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        return fail(Placed::Failed);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(Placed::Failed);
+    const QString final = QDir(dir).filePath(fileName);
+    const bool moved = replace ? ::rename(native(temporary).constData(), native(final).constData()) == 0
+                               : moveWithoutReplacing(temporary, final);
+    if (!moved)
+        return fail(errno == EEXIST ? Placed::NameTaken : Placed::Failed);
+    placed.result = Placed::Written;
+    placed.nameDurable = syncFolder(dir);
+    return placed;
+}
+
+} // namespace
+
+ReadBack readWhole(const QString &path, qint64 maxBytes)
+{
+    ReadBack back;
+    // Never through a link, and never waiting on a pipe planted under a record's name.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        back.result = errno == ELOOP ? ReadBack::NotRegular : ReadBack::Failed;
+        back.error = lastError();
+        return back;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        back.error = lastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        back.result = ReadBack::NotRegular;
+    } else if (info.st_uid != ::geteuid()) {
+        back.result = ReadBack::NotOwn;
+    } else if (info.st_size > maxBytes) {
+        back.result = ReadBack::TooLarge;
+    } else {
+        back.bytes.resize(qsizetype(info.st_size) + 1); // one more: a file that grew shows
+        qint64 done = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, back.bytes.data() + done, std::size_t(back.bytes.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                back.error = lastError();
+                break;
+            }
+            done += got;
+            if (got == 0 || done == back.bytes.size())
+                break;
+        }
+        if (back.error.isEmpty() && done != info.st_size)
+            back.error = QStringLiteral("the file changed while it was read");
+        if (back.error.isEmpty()) {
+            back.bytes.resize(qsizetype(done));
+            back.result = ReadBack::Read;
+        }
+    }
+    ::close(fd);
+    if (back.result != ReadBack::Read)
+        back.bytes.clear();
+    return back;
+}
+
+ProcessLock::ProcessLock(const QString &path)
+{
+    // Never removed: a lock file removed while another process waits on it would lock nothing.
+    const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_held = true;
+    m_handle = fd;
+}
+
+ProcessLock::~ProcessLock()
+{
+    if (m_held)
+        ::close(int(m_handle));
+}
+
+#endif
+
+Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
+{
+    return writeFile(dir, fileName, bytes, place, false);
+}
+
+Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes)
+{
+    return writeFile(dir, fileName, bytes, Place::Spool, true);
+}
+
+bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    const Placed placed = placeFile(dir, fileName, bytes);
+    if (error)
+        *error = placed.result == Placed::NameTaken ? QStringLiteral("%1 exists").arg(fileName) : placed.error;
+    return placed.result == Placed::Written;
 }
 
 } // namespace journal

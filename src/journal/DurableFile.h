@@ -5,21 +5,82 @@
 
 namespace journal {
 
-// Writes bytes as dir/fileName so that no reader ever sees part of them: under
-// a temporary name of its own in dir, flushed to the disk, then renamed. An
-// existing dir/fileName is never replaced. On failure nothing is left behind
-// and error says why.
-// With Flush::Later the bytes are left to the system's cache (a crash of the
-// program cannot lose them; a power cut within seconds can) and flushToDisk
-// makes them durable afterwards, off the window thread.
-enum class Flush { Now, Later };
-bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error,
-                  Flush flush = Flush::Now);
+// The journal's file calls, made with the system calls that give their
+// guarantees directly (never a library call that may fall back to copying).
+// Every file is written under a temporary name of its own in its folder,
+// flushed to the disk, then given its name without ever replacing a file
+// (renameat2 with RENAME_NOREPLACE, else link and unlink, else a rename
+// checked just before; MoveFileExW without replacing on Windows), and the
+// folder itself is flushed so that the name survives a power cut.
 
-// Flushes a file written with Flush::Later to the disk.
-bool flushToDisk(const QString &path);
+struct Placed {
+    enum Result {
+        Written,   // dir/fileName holds the bytes, flushed to the disk
+        NameTaken, // a file of that name was there: left as it was, nothing written
+        Failed,    // nothing left behind; error says why
+    };
+    Result result = Failed;
+    // The folder could be flushed too, so the name itself is durable. A drop
+    // folder that lets a student create files but not read it cannot be.
+    bool nameDurable = false;
+    QString error;
+};
+// Where a file goes decides who may read it and its temporary name.
+enum class Place {
+    Spool,  // this user's alone; a temporary name of this process
+    Folder, // for the teacher to read; one temporary name per file, so that the
+            // next delivery of a file removes what one cut short left (the
+            // caller holds the spool's delivery lock)
+};
+Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes,
+                 Place place = Place::Spool);
 
-// The temporary names writeDurably uses end so; readers of a folder skip them.
+// placeFile into the spool, replacing a file of that name in one step
+// (rename; MoveFileExW with replacing): for a record brought up to date.
+Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes);
+
+// placeFile into the spool, true when Written.
+bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error);
+
+// Moves from to to within one file system, never replacing to. False when to
+// exists or the move failed (error says why).
+bool moveWithoutReplacing(const QString &from, const QString &to, QString *error = nullptr);
+
+// Removes path and flushes its folder: true when it is gone for good.
+bool removeDurably(const QString &path);
+
+// Flushes a folder's names to the disk (on Windows each move already is).
+bool syncFolder(const QString &dir);
+
+// A file read whole and checked: a regular file (never through a link), of
+// this user (not on Windows), no larger than maxBytes, read to its end
+// without an error and to the size the system gives.
+struct ReadBack {
+    enum Result { Read, NotRegular, NotOwn, TooLarge, Failed };
+    Result result = Failed;
+    QByteArray bytes;
+    QString error;
+};
+ReadBack readWhole(const QString &path, qint64 maxBytes);
+
+// A lock that the system lets go of when its process ends, however it ends
+// (flock; a file opened for no one else on Windows): held while it lives.
+class ProcessLock {
+public:
+    explicit ProcessLock(const QString &path);
+    ~ProcessLock();
+    ProcessLock(const ProcessLock &) = delete;
+    ProcessLock &operator=(const ProcessLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    bool m_held = false;
+    qintptr m_handle = -1;
+};
+
+// The temporary names: ".<fileName>.<tag>.part". Readers of a folder skip them.
 inline constexpr const char *kPartialSuffix = ".part";
+QString partialName(const QString &fileName, const QString &tag);
+bool isPartialName(const QString &name);
 
 } // namespace journal

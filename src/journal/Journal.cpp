@@ -4,6 +4,7 @@
 #include "JournalCourier.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -16,6 +17,41 @@ JournalCourier::JournalCourier(QString spoolDir, QString folder, int retryMs)
 {
 }
 
+SpoolWriter::SpoolWriter(QString spoolDir)
+    : m_spoolDir(std::move(spoolDir))
+{
+}
+
+SpoolWriter::~SpoolWriter() = default;
+
+void SpoolWriter::writeOpen(const QString &id, const QByteArray &bytes)
+{
+    JournalSpool spool(m_spoolDir);
+    auto lock = m_locks.find(id);
+    if (lock == m_locks.end())
+        lock = m_locks.emplace(id, std::make_unique<ProcessLock>(spool.openLockPath(id))).first;
+    if (lock->second->held())
+        spool.storeOpen(id, bytes); // where even this fails, the finished record still goes its way
+}
+
+bool SpoolWriter::finish(const QString &id, const QString &name, const QByteArray &bytes, QString *error)
+{
+    JournalSpool spool(m_spoolDir);
+    const bool stored = spool.store(name, bytes, error);
+    // Where the spool refused it, the open record stays: should the program end before the
+    // record held in memory reaches the folder, the next start delivers it as it last stood.
+    if (stored)
+        spool.removeOpen(id);
+    m_locks.erase(id);
+    return stored;
+}
+
+void JournalCourier::hold(const QString &name, const QByteArray &bytes, const QString &attempt)
+{
+    m_held.append({name, bytes, attempt});
+    deliver();
+}
+
 void JournalCourier::deliver()
 {
     if (!m_retry) {
@@ -24,11 +60,27 @@ void JournalCourier::deliver()
         connect(m_retry, &QTimer::timeout, this, &JournalCourier::deliver);
     }
     JournalSpool spool(m_spoolDir);
+    if (m_firstPass)
+        spool.closeLeftOpen(); // attempts an earlier run left unfinished wait like any record
+    for (auto held = m_held.begin(); held != m_held.end();) {
+        // The folder's copy counts even where its name cannot be flushed: there is no disk to keep
+        // one aside on.
+        const bool kept = spool.store(held->name, held->bytes)
+            || (!m_folder.isEmpty() && !JournalSpool::putInFolder(m_folder, held->name, held->bytes).name.isEmpty());
+        if (kept) {
+            emit heldRecordKept(held->attempt);
+            held = m_held.erase(held);
+        } else {
+            ++held;
+        }
+    }
+    const JournalSpool::Aside aside = m_firstPass ? JournalSpool::Aside::Confirm : JournalSpool::Aside::Keep;
+    m_firstPass = false;
     int waiting = 0;
     if (m_folder.isEmpty()) {
-        waiting = int(spool.pending().size());
+        waiting = spool.count();
     } else {
-        const JournalSpool::Delivery delivery = spool.deliverTo(m_folder);
+        const JournalSpool::Delivery delivery = spool.deliverTo(m_folder, aside);
         waiting = delivery.waiting;
         if (!delivery.problem.isEmpty() && delivery.problem != m_reported) {
             reportToAdmin(AdminEvent::DeliveryFailed,
@@ -38,7 +90,7 @@ void JournalCourier::deliver()
         }
         m_reported = delivery.problem;
     }
-    if (waiting > 0 && !m_folder.isEmpty())
+    if ((waiting != 0 && !m_folder.isEmpty()) || !m_held.isEmpty())
         m_retry->start(m_retryMs);
     emit passDone(waiting);
 }
@@ -49,8 +101,7 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
     , m_spoolDir(spoolDir)
 {
     Q_ASSERT(settings.journalOn());
-    JournalSpool spool(m_spoolDir); // creates the folder
-    m_waiting = int(spool.pending().size());
+    m_waiting = JournalSpool(m_spoolDir).count(); // creates the folder
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("journal courier"));
@@ -58,12 +109,21 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
     m_courier = new JournalCourier(m_spoolDir, folder, retryMs);
     m_courier->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_courier, &QObject::deleteLater);
-    connect(m_courier, &JournalCourier::passDone, this, [this](int waiting) {
-        m_waiting = waiting;
-        emit waitingChanged(waiting);
+    // Counted again here rather than taken from the pass: a record kept while a pass hung on the
+    // share is one more than that pass saw.
+    connect(m_courier, &JournalCourier::passDone, this, [this] { recount(); });
+    connect(m_courier, &JournalCourier::heldRecordKept, this, [this](const QString &attempt) {
+        m_unsaved.removeOne(attempt);
     });
     m_thread->start();
     QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
+
+    m_writerThread = new QThread;
+    m_writerThread->setObjectName(QStringLiteral("journal spool"));
+    m_writer = new SpoolWriter(m_spoolDir);
+    m_writer->moveToThread(m_writerThread);
+    connect(m_writerThread, &QThread::finished, m_writer, &QObject::deleteLater);
+    m_writerThread->start();
 }
 
 // A delivery stuck on an unreachable share must not hold the program at its
@@ -71,6 +131,10 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
 // its record stays in the spool for the next start.
 Journal::~Journal()
 {
+    // The local disk: what is queued there is written before the program ends.
+    m_writerThread->quit();
+    m_writerThread->wait();
+    delete m_writerThread;
     m_thread->quit();
     if (m_thread->wait(3000))
         delete m_thread;
@@ -78,16 +142,65 @@ Journal::~Journal()
 
 bool Journal::keep(const JournalRecord &record, QString *error)
 {
-    // In place at once, so that the end of the program cannot lose it; flushed to the disk by the
-    // courier, so that the switch to the result does not wait for the disk.
-    const bool stored = JournalSpool(m_spoolDir).store(record, error, Flush::Later);
-    QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
+    // On the disk, name and all, before the result shows: a power cut a moment later loses nothing.
+    if (m_settings.keyBroken) {
+        if (error)
+            *error = m_settings.problem;
+        return false; // a key that is no key: nothing written unsealed, the start window says why
+    }
+    const QByteArray bytes = recordFileBytes(record, m_settings.publicKey);
+    // On the spool's thread, after the updates of this attempt still queued there, so that none of
+    // them comes after its end.
+    bool stored = false;
+    QString why;
+    QMetaObject::invokeMethod(
+        m_writer, [&] { stored = m_writer->finish(record.id, recordFileName(record), bytes, &why); },
+        Qt::BlockingQueuedConnection);
+    if (error)
+        *error = why;
+    if (stored) {
+        QMetaObject::invokeMethod(m_courier, &JournalCourier::deliver, Qt::QueuedConnection);
+    } else {
+        // The local disk refused it (a full home): held in memory and sent straight to the folder.
+        const QString attempt = attemptText(record);
+        m_unsaved << attempt;
+        const QString name = recordFileName(record);
+        QMetaObject::invokeMethod(m_courier, [courier = m_courier, name, bytes, attempt] {
+            courier->hold(name, bytes, attempt);
+        }, Qt::QueuedConnection);
+    }
+    recount();
     return stored;
+}
+
+void Journal::keepInProgress(const JournalRecord &record)
+{
+    if (m_settings.keyBroken)
+        return;
+    const QString id = record.id;
+    const QByteArray bytes = recordFileBytes(record, m_settings.publicKey);
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, id, bytes] { writer->writeOpen(id, bytes); },
+                              Qt::QueuedConnection);
+}
+
+QString Journal::attemptText(const JournalRecord &record)
+{
+    return QStringLiteral("%1, %2 (начата в %3)")
+        .arg(record.name, record.className, record.started.toString(QStringLiteral("HH:mm")));
+}
+
+void Journal::recount()
+{
+    m_waiting = JournalSpool(m_spoolDir).count();
+    emit waitingChanged(m_waiting);
 }
 
 QString waitingLine(int waiting, const QString &folder)
 {
-    if (waiting <= 0)
+    if (waiting < 0)
+        return QStringLiteral("Журнал: не удается прочитать записи этого компьютера, ждущие отправки в %1")
+            .arg(QDir::toNativeSeparators(folder));
+    if (waiting == 0)
         return QString();
     const int lastTwo = waiting % 100;
     const int last = waiting % 10;
@@ -101,6 +214,20 @@ QString waitingLine(int waiting, const QString &folder)
     return QStringLiteral("Журнал: %1 %2 отправки в %3")
         .arg(waiting)
         .arg(records, QDir::toNativeSeparators(folder));
+}
+
+} // namespace journal
+
+namespace journal {
+
+QString unsavedLine(const QStringList &unsaved)
+{
+    if (unsaved.isEmpty())
+        return QString();
+    return QStringLiteral("ВНИМАНИЕ, учитель: работа %1 НЕ СОХРАНЕНА — диск этого компьютера не принимает "
+                          "записи, папка журнала пока недоступна. Программа повторяет попытки; "
+                          "не закрывайте ее, пока эта строка не исчезнет.")
+        .arg(unsaved.join(QStringLiteral("; ")));
 }
 
 } // namespace journal

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -13,6 +14,7 @@ class QThread;
 namespace journal {
 
 class JournalCourier;
+class SpoolWriter;
 
 // The class journal of this computer: keeps each record on the local disk at
 // once, and carries the waiting records to the journal folder on a thread of
@@ -31,13 +33,25 @@ public:
 
     const JournalSettings &settings() const { return m_settings; }
 
-    // Stores the record in the spool before it returns (its flush to the disk
-    // is the courier's), then asks for delivery.
-    // False when even the local disk refused it (error says why).
+    // Stores the record in the spool, flushed to the disk, before it returns,
+    // then asks for delivery.
+    // False when the local disk refused it (error says why): the record is
+    // then held in memory and sent straight to the folder, retried until one
+    // of them holds it, and listed in unsaved() meanwhile.
     bool keep(const JournalRecord &record, QString *error = nullptr);
 
-    // The records waiting after the courier's last pass.
+    // The record of an attempt under way, as it stands: in the spool a
+    // moment later (off the window thread), never delivered while the
+    // attempt lasts; keep() with the same id ends it. Should the program end
+    // first, the next start delivers it as it last stood.
+    void keepInProgress(const JournalRecord &record);
+
+    // The records waiting, counted after each record kept and each pass;
+    // -1 when the spool cannot be read.
     int waiting() const { return m_waiting; }
+    // The attempts whose records neither the spool nor the folder holds yet
+    // (held in memory and retried): "Иванова Анна, 9А (начата в 10:15)".
+    QStringList unsaved() const { return m_unsaved; }
     // The folder they wait for, as the teacher wrote it.
     QString folder() const { return m_settings.folder; }
 
@@ -46,14 +60,23 @@ signals:
     void waitingChanged(int waiting);
 
 private:
+    void recount();
+    static QString attemptText(const JournalRecord &record);
+
     JournalSettings m_settings;
     QString m_spoolDir;
     QThread *m_thread = nullptr;
     JournalCourier *m_courier = nullptr;
+    QThread *m_writerThread = nullptr;
+    SpoolWriter *m_writer = nullptr;
     int m_waiting = 0;
+    QStringList m_unsaved;
 };
 
-// "Журнал: 2 записи ждут отправки в \\server\geo", or empty when none wait.
+// "Журнал: 2 записи ждут отправки в \\server\geo", or empty when none wait;
+// a line that says so when the spool cannot be read (waiting < 0).
 QString waitingLine(int waiting, const QString &folder);
+// The teacher's warning while records are held in memory only; empty when none are.
+QString unsavedLine(const QStringList &unsaved);
 
 } // namespace journal

@@ -1,5 +1,7 @@
 #include "JournalRecord.h"
 
+#include "SealedRecord.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,6 +46,20 @@ const QString durationMs = QStringLiteral("durationMs");
 
 const QString kFinished = QStringLiteral("finished");
 const QString kAbandoned = QStringLiteral("abandoned");
+const QString kUnfinished = QStringLiteral("unfinished");
+
+QString endingText(JournalRecord::Ending ending)
+{
+    switch (ending) {
+    case JournalRecord::Ending::Finished:
+        return kFinished;
+    case JournalRecord::Ending::Abandoned:
+        return kAbandoned;
+    case JournalRecord::Ending::Unfinished:
+        break;
+    }
+    return kUnfinished;
+}
 
 QJsonValue optionalNumber(const std::optional<int> &value)
 {
@@ -93,7 +109,7 @@ QJsonObject toJson(const JournalRecord &record)
         {key::name, record.name},
         {key::className, record.className},
         {key::variant, record.variant},
-        {key::ending, record.ending == JournalRecord::Ending::Finished ? kFinished : kAbandoned},
+        {key::ending, endingText(record.ending)},
         {key::partOne, partOne},
         {key::partTwo, partTwo},
         {key::partOnePoints, optionalNumber(record.partOnePoints)},
@@ -132,7 +148,9 @@ bool fromJson(const QJsonObject &object, JournalRecord &record)
     record.className = object.value(key::className).toString();
     record.variant = object.value(key::variant).toInt();
     const QString ending = object.value(key::ending).toString();
-    record.ending = ending == kAbandoned ? JournalRecord::Ending::Abandoned : JournalRecord::Ending::Finished;
+    record.ending = ending == kAbandoned     ? JournalRecord::Ending::Abandoned
+                  : ending == kUnfinished ? JournalRecord::Ending::Unfinished
+                                          : JournalRecord::Ending::Finished;
     record.partOne.clear();
     for (const QJsonValue &value : object.value(key::partOne).toArray()) {
         const QJsonObject item = value.toObject();
@@ -163,7 +181,8 @@ bool fromJson(const QJsonObject &object, JournalRecord &record)
 
     const auto partLength = [](qsizetype n) { return n == 0 || n == kItemsPerPart; };
     return !record.id.isEmpty() && record.started.isValid() && record.ended.isValid()
-        && record.variant >= 1 && record.variant <= 3 && (ending == kFinished || ending == kAbandoned)
+        && record.variant >= 1 && record.variant <= 3
+        && (ending == kFinished || ending == kAbandoned || ending == kUnfinished)
         && partLength(record.partOne.size()) && partLength(record.partTwo.size());
 }
 
@@ -174,9 +193,37 @@ QByteArray recordBytes(const JournalRecord &record)
     return QJsonDocument(toJson(record)).toJson(QJsonDocument::Indented);
 }
 
-ReadRecord readRecord(const QByteArray &bytes)
+bool isRecordFile(const ReadRecord &read)
+{
+    return read.verdict == ReadRecord::Verdict::Valid || read.verdict == ReadRecord::Verdict::Sealed
+        || read.verdict == ReadRecord::Verdict::OtherKey;
+}
+
+QByteArray recordFileBytes(const JournalRecord &record, const QByteArray &publicKey)
+{
+    const QByteArray plain = recordBytes(record);
+    return publicKey.isEmpty() ? plain : seal(plain, publicKey);
+}
+
+ReadRecord readRecord(const QByteArray &fileBytes)
 {
     ReadRecord read;
+    QByteArray bytes = fileBytes;
+    if (isSealed(fileBytes)) {
+        const std::optional<KeyPair> key = readingKey();
+        const std::optional<QByteArray> plain = key ? unseal(fileBytes, *key) : std::nullopt;
+        if (!key) {
+            read.verdict = ReadRecord::Verdict::Sealed;
+            read.problem = QStringLiteral("зашифрована; ключа учителя на этом компьютере нет");
+            return read;
+        }
+        if (!plain) {
+            read.verdict = ReadRecord::Verdict::OtherKey;
+            read.problem = QStringLiteral("зашифрована другим ключом");
+            return read;
+        }
+        bytes = *plain;
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject object = document.object();

@@ -1,5 +1,7 @@
 #include "JournalSettings.h"
 
+#include "SealedRecord.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +106,18 @@ JournalSettings readJournalSettings(const QString &path)
     if (!sections.contains(QStringLiteral("journal"), Qt::CaseInsensitive)
         && sections.contains(QStringLiteral("test"), Qt::CaseInsensitive))
         return JournalSettings{};
+    // Read before anything else can go wrong: a record is never written unsealed while a key is set.
+    const QString key = file.value(QStringLiteral("journal/key")).toString().trimmed();
+    if (!key.isEmpty()) {
+        settings.publicKey = keyFromText(key);
+        if (settings.publicKey.isEmpty()) {
+            settings.keyBroken = true;
+            settings.problem = QStringLiteral("Журнал класса: строка key= в файле настроек %1 не ключ журнала; "
+                                              "работы НЕ СОХРАНЯЮТСЯ, пока ее не исправят.")
+                                   .arg(QDir::toNativeSeparators(path));
+            return settings;
+        }
+    }
     const QString folder = file.value(QStringLiteral("journal/folder")).toString().trimmed();
     if (folder.isEmpty()) {
         settings.problem = inFile(QStringLiteral("нет строки folder= в разделе [journal]"), path);

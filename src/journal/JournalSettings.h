@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,8 @@ namespace journal {
 //   [journal]
 //   folder=\\server\share\geo     the journal folder (local, mounted, or UNC)
 //   variant=2                     optional: this PC gives variant 2 only
+//   key=<base64>                  optional: the teacher's public key; every
+//                                 record is sealed to it before it is written
 //
 // Values are taken as written, backslashes and commas included.
 struct JournalSettings {
@@ -24,6 +27,8 @@ struct JournalSettings {
     State state = State::Off;
     QString folder;              // non-empty when On
     std::optional<int> variant;  // 1..3 when the file fixes one
+    QByteArray publicKey;        // the teacher's key, when the file gives one
+    bool keyBroken = false;      // a key= line that is no key: nothing is kept (never unsealed)
     QString problem;             // for the teacher, in Russian, when something is wrong
 
     bool journalOn() const { return state != State::Off; }

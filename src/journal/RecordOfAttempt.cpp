@@ -9,19 +9,28 @@ namespace journal {
 
 JournalRecord recordOfAttempt(const logic::AttemptOutcome &outcome, const Student &student,
                               const QDateTime &started, const QDateTime &ended,
-                              const ExamConditions &conditions)
+                              const ExamConditions &conditions, const QString &id)
 {
     JournalRecord record;
     record.programVersion = QStringLiteral(GEO_PROGRAM_VERSION);
-    record.id = newRecordId();
+    record.id = id.isEmpty() ? newRecordId() : id;
     record.started = started;
     record.ended = ended;
     record.computer = QSysInfo::machineHostName();
     record.name = student.name;
     record.className = student.className;
     record.variant = outcome.variant;
-    record.ending = outcome.ending == logic::AttemptOutcome::Ending::Finished ? JournalRecord::Ending::Finished
-                                                                               : JournalRecord::Ending::Abandoned;
+    switch (outcome.ending) {
+    case logic::AttemptOutcome::Ending::Finished:
+        record.ending = JournalRecord::Ending::Finished;
+        break;
+    case logic::AttemptOutcome::Ending::Abandoned:
+        record.ending = JournalRecord::Ending::Abandoned;
+        break;
+    case logic::AttemptOutcome::Ending::Unfinished:
+        record.ending = JournalRecord::Ending::Unfinished;
+        break;
+    }
     if (outcome.partOne) {
         for (std::size_t i = 0; i < outcome.partOne->chosen.size(); ++i) {
             const int chosen = outcome.partOne->chosen[i];

@@ -20,9 +20,10 @@ struct ExamConditions {
     std::optional<QList<JournalRecord::Absence>> absences;
 };
 
-// The journal's record of an attempt that ended at ended, begun at started.
+// The journal's record of an attempt that ended at ended (or stands so at
+// ended, when unfinished), begun at started; a new id when id is empty.
 JournalRecord recordOfAttempt(const logic::AttemptOutcome &outcome, const Student &student,
                               const QDateTime &started, const QDateTime &ended,
-                              const ExamConditions &conditions = {});
+                              const ExamConditions &conditions = {}, const QString &id = QString());
 
 } // namespace journal

@@ -42,6 +42,40 @@ void AttemptFlow::FinishPartOne(int variant, const PartOneAnswers &answers)
     scorePartOne(variant, answers);
     m_view.clearPage(m_state);
     moveTo(AttemptState::partTwo(variant));
+    tellSoFar(std::nullopt, std::nullopt);
+}
+
+void AttemptFlow::AnswersGiven(int variant, const PartOneAnswers &answers)
+{
+    if (m_state == AttemptState::partOne(variant))
+        tellSoFar(answers, std::nullopt);
+}
+
+void AttemptFlow::AnswersGiven(int variant, const PartTwoAnswers &answers)
+{
+    if (m_state == AttemptState::partTwo(variant))
+        tellSoFar(std::nullopt, answers);
+}
+
+// The answers of the part on screen join what was handed in, marked as they stand.
+void AttemptFlow::tellSoFar(const std::optional<PartOneAnswers> &one, const std::optional<PartTwoAnswers> &two)
+{
+    if (!m_observer)
+        return;
+    AttemptOutcome soFar = m_outcome;
+    soFar.ending = AttemptOutcome::Ending::Unfinished;
+    const content::VariantContent &content = content::ItemBank::variant(m_state.variant);
+    if (one) {
+        soFar.partOne = one;
+        soFar.partOneMarks = MarkPartOne(content, *one);
+        soFar.partOnePoints = ScorePartOne(content, *one);
+    }
+    if (two) {
+        soFar.partTwo = two;
+        soFar.partTwoMarks = MarkPartTwo(content, *two);
+        soFar.partTwoPoints = ScorePartTwo(content, *two);
+    }
+    m_observer->answersGiven(soFar);
 }
 
 void AttemptFlow::FinishPartTwo(int variant, const PartTwoAnswers &answers)

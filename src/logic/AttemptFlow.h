@@ -48,8 +48,10 @@ private:
 
 // How an attempt ended, for a journal of attempts: what was handed in, the
 // marks of each item, and the points. A part not handed in has no answers.
+// Unfinished: an attempt under way, with the answers given so far in the part
+// on screen (marked and counted as they stand).
 struct AttemptOutcome {
-    enum class Ending { Finished, Abandoned };
+    enum class Ending { Finished, Abandoned, Unfinished };
 
     int variant = 0;
     Ending ending = Ending::Finished;
@@ -64,12 +66,16 @@ struct AttemptOutcome {
     bool timeRanOut = false; // finished because the time limit was reached
 };
 
-// Told of each attempt as it starts and ends; optional. attemptEnded comes
-// before the result is posted or the start window returns.
+// Told of each attempt as it starts, as each answer is given, and as it ends;
+// optional. attemptEnded comes before the result is posted or the start
+// window returns.
 class AttemptObserver {
 public:
     virtual ~AttemptObserver() = default;
     virtual void attemptStarted(int variant) = 0;
+    // The attempt as it stands (Ending::Unfinished): after each answer given,
+    // and once part one is handed in.
+    virtual void answersGiven(const AttemptOutcome &soFar) { (void)soFar; }
     virtual void attemptEnded(const AttemptOutcome &outcome) = 0;
 };
 
@@ -93,6 +99,10 @@ public:
     void FinishPartOne(int variant, const PartOneAnswers &answers);
     // The part-two page of variant v hands over its answers; posts the result.
     void FinishPartTwo(int variant, const PartTwoAnswers &answers);
+    // The page of variant v on screen holds these answers now (a choice made,
+    // a field left, text typed): told to the observer; nothing else changes.
+    void AnswersGiven(int variant, const PartOneAnswers &answers);
+    void AnswersGiven(int variant, const PartTwoAnswers &answers);
     // The student closed a page of variant v and confirmed: back to the start
     // window with both pages of v cleared and both result texts emptied.
     void AbandonAttempt(int variant);
@@ -114,6 +124,7 @@ private:
     void scorePartOne(int variant, const PartOneAnswers &answers);
     void finishAttempt(int variant, const PartTwoAnswers &answers, bool timeRanOut);
     void moveTo(AttemptState next);
+    void tellSoFar(const std::optional<PartOneAnswers> &one, const std::optional<PartTwoAnswers> &two);
 
     FlowView &m_view;
     AttemptState m_state;

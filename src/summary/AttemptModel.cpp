@@ -122,7 +122,9 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
         case Ending:
             if (r.timeRanOut)
                 return QStringLiteral("время вышло");
-            return r.ending == JournalRecord::Ending::Finished ? QStringLiteral("завершена") : QStringLiteral("прервана");
+            return r.ending == JournalRecord::Ending::Finished     ? QStringLiteral("завершена")
+                 : r.ending == JournalRecord::Ending::Unfinished ? QStringLiteral("не завершена")
+                                                                 : QStringLiteral("прервана");
         case Attempts:
             return attempts;
         case Check:

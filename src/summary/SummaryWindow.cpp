@@ -1,5 +1,8 @@
 #include "SummaryWindow.h"
 
+#include "JournalKeyDialog.h"
+#include "SealedRecord.h"
+
 #include "AttemptModel.h"
 #include "BarChart.h"
 
@@ -72,9 +75,14 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     QPushButton *csv = button(QStringLiteral("Экспорт в CSV…"), QStringLiteral("ExportCsv"), central);
     QPushButton *printButton = button(QStringLiteral("Печать…"), QStringLiteral("Print"), central);
     QPushButton *pdf = button(QStringLiteral("Сохранить PDF…"), QStringLiteral("SavePdf"), central);
+    QPushButton *key = button(QStringLiteral("Ключ журнала…"), QStringLiteral("JournalKey"), central);
     top->addWidget(m_folderLabel, 1);
-    for (QPushButton *b : {open, reload, csv, printButton, pdf})
+    for (QPushButton *b : {open, reload, csv, printButton, pdf, key})
         top->addWidget(b);
+    connect(key, &QPushButton::clicked, this, [this] {
+        JournalKeyDialog(journal::teacherKeyPath(), this).exec();
+        openFolder(m_folder); // records sealed to a new key read now
+    });
     layout->addLayout(top);
 
     auto *filters = new QHBoxLayout;

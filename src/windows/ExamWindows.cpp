@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "AccessibilityBus.h"
+#include "AttemptRecorder.h"
 #include "Countdown.h"
 #include "Journal.h"
 #include "Look.h"
@@ -22,6 +23,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QTimer>
 
@@ -39,8 +42,11 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
     // whatever exists before the program's are installed.
     accessibility::install();
     m_start = std::make_unique<TForm1>();
-    connect(m_start.get(), &TForm1::continueRequested, this,
-            [this](std::optional<int> variant) { m_flow.ContinueFromStart(variant); });
+    connect(m_start.get(), &TForm1::continueRequested, this, [this](std::optional<int> variant) {
+        if (m_recorder)
+            m_recorder->setNextStudent({m_start->studentName(), m_start->studentClass()});
+        m_flow.ContinueFromStart(variant);
+    });
     m_tick = new QTimer(this);
     m_tick->setSingleShot(true);
     m_tick->setTimerType(Qt::PreciseTimer);
@@ -49,19 +55,58 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
         createPages();
 }
 
-ExamWindows::~ExamWindows() = default;
+// The pages go after the flow (members end in reverse order), and a page
+// that loses its focus as it goes says so: nothing it says may reach the flow.
+ExamWindows::~ExamWindows()
+{
+    for (auto &page : m_partOne) {
+        if (page)
+            page->disconnect(this);
+    }
+    for (auto &page : m_partTwo) {
+        if (page)
+            page->disconnect(this);
+    }
+}
 
 void ExamWindows::useJournal(journal::Journal *journal)
 {
     m_journal = journal;
-    m_flow.setObserver(journal ? static_cast<logic::AttemptObserver *>(this) : nullptr);
+    m_recorder = journal ? std::make_unique<journal::AttemptRecorder>(*journal) : nullptr;
+    m_flow.setObserver(m_recorder.get());
     if (!journal)
         return;
+    connect(m_recorder.get(), &journal::AttemptRecorder::studentTaken, m_start.get(), &TForm1::clearStudent);
+    m_recorder->setConditions([this](const QDateTime &started) { return conditionsOfAttempt(started); });
+    connect(m_recorder.get(), &journal::AttemptRecorder::attemptKept, this, [this](const QString &owner) {
+        m_start->setResultOwner(owner);
+        showJournalNotice();
+    });
     m_start->showStudentFields();
     if (journal->settings().variant)
         m_start->fixVariant(*journal->settings().variant);
     connect(journal, &journal::Journal::waitingChanged, this, &ExamWindows::showJournalNotice);
     showJournalNotice();
+    m_start->setCloseCheck([this] { return mayDropUnsaved(); });
+}
+
+// A record held in memory only ends with the program: the teacher decides.
+bool ExamWindows::mayDropUnsaved()
+{
+    const QStringList unsaved = m_journal->unsaved();
+    if (unsaved.isEmpty())
+        return true;
+    QMessageBox question(QMessageBox::Warning, look::windowTitle(),
+                         QStringLiteral("Работа %1 не сохранена ни на этом компьютере, ни в папке журнала. "
+                                        "Если закрыть программу, она пропадет. Закрыть программу?")
+                             .arg(unsaved.join(QStringLiteral("; "))),
+                         QMessageBox::NoButton, m_start.get());
+    QPushButton *close = question.addButton(QStringLiteral("Закрыть"), QMessageBox::DestructiveRole);
+    QPushButton *stay = question.addButton(QStringLiteral("Не закрывать"), QMessageBox::RejectRole);
+    question.setDefaultButton(stay);
+    question.setEscapeButton(stay);
+    question.exec();
+    return question.clickedButton() == close;
 }
 
 void ExamWindows::useTestSettings(const journal::TestSettings &settings, const logic::MonotonicClock *clock)
@@ -151,6 +196,10 @@ void ExamWindows::createPages()
         connect(two, &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
             m_flow.FinishPartTwo(variant, answers);
         });
+        connect(one, &PartOnePage::answersChanged, this,
+                [this, variant, one] { m_flow.AnswersGiven(variant, one->answers()); });
+        connect(two, &PartTwoPage::answersChanged, this,
+                [this, variant, two] { m_flow.AnswersGiven(variant, two->answers()); });
         for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
             connect(page, &ExamPage::abandonRequested, this,
                     [this, variant] { m_flow.AbandonAttempt(variant); });
@@ -249,16 +298,8 @@ void ExamWindows::setResultTexts(const logic::ResultText &texts)
     m_start->setResultTexts(texts);
 }
 
-void ExamWindows::attemptStarted(int)
-{
-    m_student = {m_start->studentName(), m_start->studentClass()};
-    m_started = QDateTime::currentDateTime();
-    m_start->clearStudent();
-}
-
-// The record is on the local disk before the result shows; the journal takes
-// it to the folder on its own thread.
-void ExamWindows::attemptEnded(const logic::AttemptOutcome &outcome)
+// What the exam conditions add to the record of the attempt that ends (begun at started).
+journal::ExamConditions ExamWindows::conditionsOfAttempt(const QDateTime &started)
 {
     journal::ExamConditions conditions;
     if (m_limit) {
@@ -269,15 +310,9 @@ void ExamWindows::attemptEnded(const logic::AttemptOutcome &outcome)
         m_absences->stop();
         conditions.absences.emplace();
         for (const logic::Absence &absence : m_absences->absences())
-            conditions.absences->append({m_started.addMSecs(absence.leftAtMs), absence.durationMs});
+            conditions.absences->append({started.addMSecs(absence.leftAtMs), absence.durationMs});
     }
-    const journal::JournalRecord record =
-        journal::recordOfAttempt(outcome, m_student, m_started, QDateTime::currentDateTime(), conditions);
-    m_keepError.clear();
-    m_journal->keep(record, &m_keepError);
-    const bool finished = outcome.ending == logic::AttemptOutcome::Ending::Finished;
-    m_start->setResultOwner(finished ? m_student.name + QStringLiteral(", ") + m_student.className : QString());
-    showJournalNotice();
+    return conditions;
 }
 
 void ExamWindows::showJournalNotice()
@@ -287,8 +322,10 @@ void ExamWindows::showJournalNotice()
         lines << m_journal->settings().problem;
     if (!m_conditionsProblem.isEmpty())
         lines << m_conditionsProblem;
-    if (!m_keepError.isEmpty())
-        lines << QStringLiteral("Журнал: последняя работа не сохранена на этом компьютере (%1).").arg(m_keepError);
+    // First, above anything else: an attempt whose record no disk holds yet.
+    const QString unsaved = m_journal ? journal::unsavedLine(m_journal->unsaved()) : QString();
+    if (!unsaved.isEmpty())
+        lines.prepend(unsaved);
     const QString waiting = m_journal ? journal::waitingLine(m_journal->waiting(), m_journal->folder()) : QString();
     if (!waiting.isEmpty())
         lines << waiting;

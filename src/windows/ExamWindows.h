@@ -8,7 +8,6 @@
 #include "JournalSettings.h"
 #include "RecordOfAttempt.h"
 
-#include <QDateTime>
 #include <QObject>
 
 #include <array>
@@ -23,13 +22,14 @@ class QWidget;
 class TForm1;
 
 namespace journal {
+class AttemptRecorder;
 class Journal;
 }
 
 // The seven windows of the test, created once in their order, and the flow
 // that switches between them. It carries out the flow's requests, and only
 // the flow's: its view of the windows is private.
-class ExamWindows : public QObject, private logic::FlowView, private logic::AttemptObserver {
+class ExamWindows : public QObject, private logic::FlowView {
     Q_OBJECT
 
 public:
@@ -80,9 +80,9 @@ private:
     void clearPage(logic::AttemptState page) override;
     void setResultTexts(const logic::ResultText &texts) override;
 
-    void attemptStarted(int variant) override;
-    void attemptEnded(const logic::AttemptOutcome &outcome) override;
     void showJournalNotice();
+    bool mayDropUnsaved();
+    journal::ExamConditions conditionsOfAttempt(const QDateTime &started);
     void attemptOver();
     ExamPage *pageShown();
     void applicationStateChanged(Qt::ApplicationState state);
@@ -94,9 +94,7 @@ private:
     logic::AttemptFlow m_flow{*this};
     bool m_pagesAfterFirstPaint = false;
     journal::Journal *m_journal = nullptr;
-    journal::Student m_student; // of the attempt under way
-    QDateTime m_started;
-    QString m_keepError; // why the last record could not be kept, if it could not
+    std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
 
     // The exam conditions, where the teacher set them.
     logic::SteadyClock m_steadyClock;

@@ -50,6 +50,12 @@ PartOnePage::PartOnePage(const content::VariantContent &variant, const PartOneLa
         group->setObjectName(QStringLiteral("RadioGroup%1").arg(m_groups.size() + 1));
         group->setGeometry(QRect(QPoint(layout.groupLeft, top), kGroupSize));
         m_groups << group;
+        for (int option = 0; option < options.size(); ++option) {
+            connect(group->option(option), &QRadioButton::toggled, this, [this](bool on) {
+                if (on)
+                    emit answersChanged();
+            });
+        }
         top += kGroupStep;
     }
     const int groupsBottom = m_groups.last()->geometry().bottom() + 1;

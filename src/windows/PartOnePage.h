@@ -31,6 +31,8 @@ public:
 
 signals:
     void finished(const logic::PartOneAnswers &answers);
+    // An option was chosen.
+    void answersChanged();
 
 protected:
     PartOnePage(const content::VariantContent &variant, const PartOneLayout &layout, QWidget *parent);

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 
 namespace {
@@ -192,6 +193,25 @@ PartTwoPage::PartTwoPage(const content::VariantContent &variant, QSize windowSiz
     connect(m_button, &QPushButton::clicked, this, [this] { emit finished(answers()); });
 
     setPageHeight(m_button->geometry().bottom() + 1 + kBottomMargin);
+
+    // The journal hears of each answer: a capital chosen, a field left, and while typing goes on,
+    // what stands every few seconds.
+    m_typing = new QTimer(this);
+    m_typing->setSingleShot(true);
+    m_typing->setInterval(kTypingReportMs);
+    connect(m_typing, &QTimer::timeout, this, &PartTwoPage::answersChanged);
+    for (CapitalBox *box : m_capitals)
+        connect(box, qOverload<int>(&QComboBox::activated), this, &PartTwoPage::answersChanged);
+    for (QLineEdit *field : m_fields) {
+        connect(field, &QLineEdit::editingFinished, this, [this] {
+            m_typing->stop();
+            emit answersChanged();
+        });
+        connect(field, &QLineEdit::textEdited, this, [this] {
+            if (!m_typing->isActive())
+                m_typing->start();
+        });
+    }
 }
 
 int PartTwoPage::addPromptedField(const content::WrittenItem &item, int left, int top, int lineStep)
@@ -225,6 +245,13 @@ QLineEdit *PartTwoPage::addField(const QRect &geometry)
     field->setMaxLength(look::kMaxAnswerLength);
     m_fields << field;
     return field;
+}
+
+// A field that loses its focus as the page goes reports nothing more.
+PartTwoPage::~PartTwoPage()
+{
+    for (QLineEdit *field : m_fields)
+        disconnect(field, nullptr, this, nullptr);
 }
 
 logic::PartTwoAnswers PartTwoPage::answers() const

@@ -9,6 +9,7 @@ class CapitalBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace content {
 struct VariantContent;
@@ -20,10 +21,16 @@ class PartTwoPage : public ExamPage {
     Q_OBJECT
 
 public:
+    static constexpr int kTypingReportMs = 3000;
+    ~PartTwoPage() override;
+
     logic::PartTwoAnswers answers() const;
 
 signals:
     void finished(const logic::PartTwoAnswers &answers);
+    // A capital was chosen, a field left, or text typed (at most every
+    // kTypingReportMs while typing goes on).
+    void answersChanged();
 
 protected:
     PartTwoPage(const content::VariantContent &variant, QSize windowSize, QPoint windowPosition,
@@ -39,4 +46,5 @@ private:
     QList<CapitalBox *> m_capitals;
     QList<QLineEdit *> m_fields;
     QPushButton *m_button = nullptr;
+    QTimer *m_typing = nullptr;
 };

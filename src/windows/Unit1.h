@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -53,6 +54,8 @@ public:
     // Label7, for the teacher: the records waiting, a problem of the settings.
     // With the journal off it exists only once a notice is set.
     void setJournalNotice(const QString &notice);
+    // Asked before the window closes (and the program ends): false keeps it open.
+    void setCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
 
     // The teacher's exam conditions, told before "Продолжить" (Label8): the
     // time limit, that leaving the test is recorded. None of it exists
@@ -83,6 +86,7 @@ private:
     QLineEdit *m_name = nullptr;  // Edit1, with the journal only
     QLineEdit *m_class = nullptr; // Edit2
     QLabel *m_owner = nullptr;    // Label6
+    std::function<bool()> m_closeCheck;
     QLabel *m_notice = nullptr;   // Label7
     QLabel *m_conditions = nullptr; // Label8
     QLabel *m_timeRanOut = nullptr; // Label9

@@ -5,6 +5,7 @@
 #include "JournalSettings.h"
 #include "JournalSpool.h"
 #include "Look.h"
+#include "OwnPlugins.h"
 #include "Platform.h"
 #include "Unit1.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     qunsetenv("QT_STYLE_OVERRIDE");
     platform::prepareApplication();
+    platform::useOwnPluginsOnly();
     const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);
     TForm1::startReadingBanner();
     accessibility::joinAccessibilityBus();

@@ -6,12 +6,14 @@
 #include "JournalSettings.h"
 #include "JournalSpool.h"
 #include "RecordOfAttempt.h"
+#include "SealedRecord.h"
 
 #include "AttemptFlow.h"
 #include "Scoring.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,9 +79,16 @@ private slots:
     void spoolDeliversEachRecordOnce();
     void spoolWaitsForMissingFolder();
     void deliveryCutShortIsNotRepeated();
+    void otherBytesUnderTheNameStay();
+    void spoolFilesThatAreNotRecords_data();
+    void spoolFilesThatAreNotRecords();
     void staleTemporaryFilesLeaveTheSpool();
     void journalDeliversOffItsThread();
     void journalWithUnreadableSettingsKeepsRecords();
+    void journalHoldsWhatTheSpoolRefuses();
+    void sealedRecords();
+    void settingsKey_data();
+    void settingsKey();
     void waitingLine_data();
     void waitingLine();
     void recordOfAttempts();
@@ -414,6 +423,81 @@ void JournalTest::deliveryCutShortIsNotRepeated()
     QCOMPARE(QFileInfo(delivered).lastModified(), modified);
 }
 
+// A file of the record's name with other bytes (planted, or another record) is
+// never taken for it: it stays, and the record goes in beside it.
+void JournalTest::otherBytesUnderTheNameStay()
+{
+    QTemporaryDir root;
+    const QDir folder(root.filePath(QStringLiteral("journal")));
+    QVERIFY(QDir().mkpath(folder.path()));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    const JournalRecord record = sampleRecord();
+    QVERIFY(spool.store(record));
+    const QByteArray real = readFile(QDir(spool.dir()).filePath(recordFileName(record)));
+    writeFile(folder.filePath(recordFileName(record)), "planted");
+    writeFile(folder.filePath(record.id + QStringLiteral(" (2).geojournal")), "planted too");
+
+    const JournalSpool::Delivery delivery = spool.deliverTo(folder.path());
+    QCOMPARE(delivery.delivered, 1);
+    QCOMPARE(delivery.waiting, 0);
+    QCOMPARE(readFile(folder.filePath(recordFileName(record))), QByteArray("planted"));
+    QCOMPARE(readFile(folder.filePath(record.id + QStringLiteral(" (2).geojournal"))), QByteArray("planted too"));
+    QCOMPARE(readFile(folder.filePath(record.id + QStringLiteral(" (3).geojournal"))), real);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void JournalTest::spoolFilesThatAreNotRecords_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("damaged") << "damaged";
+    QTest::addRow("far too large") << "large";
+    QTest::addRow("edited") << "edited";
+#if !defined(Q_OS_WIN)
+    QTest::addRow("link to a record") << "link";
+    QTest::addRow("pipe") << "pipe";
+#endif
+    QTest::addRow("directory") << "directory";
+}
+
+// Anything under a record's name in the spool that is not a whole record of
+// this user is set aside: never delivered, never counted, never deleted.
+void JournalTest::spoolFilesThatAreNotRecords()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir().mkpath(folder));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    const QString path = QDir(spool.dir()).filePath(QStringLiteral("stranger.geojournal"));
+    const QString elsewhere = root.filePath(QStringLiteral("record.geojournal"));
+    writeFile(elsewhere, recordBytes(sampleRecord()));
+    if (kind == QLatin1String("damaged")) {
+        writeFile(path, recordBytes(sampleRecord()).left(100));
+    } else if (kind == QLatin1String("large")) {
+        writeFile(path, recordBytes(sampleRecord()) + QByteArray(int(kLargestRecordBytes), ' '));
+    } else if (kind == QLatin1String("edited")) {
+        writeFile(path, recordBytes(sampleRecord()).replace("Иванова", "Петрова"));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    QCOMPARE(spool.pending(), kind == QLatin1String("link") || kind == QLatin1String("directory")
+                                  || kind == QLatin1String("pipe")
+                                  ? QStringList()
+                                  : QStringList{QStringLiteral("stranger.geojournal")});
+    const JournalSpool::Delivery delivery = spool.deliverTo(folder);
+    QCOMPARE(delivery.delivered, 0);
+    QCOMPARE(delivery.waiting, 0);
+    QCOMPARE(spool.count(), 0);
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const QFileInfo aside(QDir(spool.dir()).filePath(QStringLiteral("not-records/stranger.geojournal")));
+    QVERIFY(aside.exists() || aside.isSymLink());
+    QVERIFY(QFileInfo::exists(elsewhere));
+}
+
 void JournalTest::staleTemporaryFilesLeaveTheSpool()
 {
     QTemporaryDir root;
@@ -473,10 +557,127 @@ void JournalTest::journalWithUnreadableSettingsKeepsRecords()
     QCOMPARE(JournalSpool(spoolDir).pending().size(), 1);
 }
 
+// The local disk refuses the record (here: the spool's place is a file): the
+// record is held in memory and goes straight to the folder once it is there.
+void JournalTest::journalHoldsWhatTheSpoolRefuses()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    writeFile(root.filePath(QStringLiteral("home")), "a file where the spool's folder would be");
+    const QString spoolDir = root.filePath(QStringLiteral("home/spool"));
+    JournalSettings settings;
+    settings.state = JournalSettings::State::On;
+    settings.folder = folder;
+    Journal journal(settings, spoolDir, 50);
+    JournalRecord record = sampleRecord(QStringLiteral("Без диска"));
+    record.started = QDateTime(QDate(2026, 5, 20), QTime(10, 15), Qt::OffsetFromUTC, 3 * 3600);
+    QString error;
+    QVERIFY(!journal.keep(record, &error));
+    QVERIFY(!error.isEmpty());
+    const QStringList unsaved{QStringLiteral("Без диска, 10 \"Б\" (начата в 10:15)")};
+    QCOMPARE(journal.unsaved(), unsaved);
+    QVERIFY(unsavedLine(unsaved).contains(QStringLiteral("работа Без диска, 10 \"Б\" (начата в 10:15) НЕ СОХРАНЕНА")));
+    QTest::qWait(200); // passes while the folder is away keep it
+    QCOMPARE(journal.unsaved(), unsaved);
+
+    QVERIFY(QDir().mkpath(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(journal.unsaved().isEmpty(), 5000);
+    QCOMPARE(readRecord(readFile(QDir(folder).filePath(recordFileName(record)))).record.name, record.name);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(unsavedLine({}), QString());
+}
+
+// Sealed to the teacher's key: nothing of the record shows in its bytes; only
+// that key opens it, and a record sealed to another reads as such, never fatal.
+void JournalTest::sealedRecords()
+{
+    const KeyPair teacher = newKeyPair();
+    const KeyPair other = newKeyPair();
+    QCOMPARE(keyFromText(keyText(teacher.publicKey)), teacher.publicKey);
+    const JournalRecord record = sampleRecord(QStringLiteral("Секретова Анна"));
+    const QByteArray bytes = recordFileBytes(record, teacher.publicKey);
+    QVERIFY(isSealed(bytes));
+    for (const QByteArray &plain : {QByteArray("Секретова"), QByteArray("right"), QByteArray("ответ"),
+                                    record.id.toUtf8(), QByteArray("checksum")})
+        QVERIFY2(!bytes.contains(plain), plain.constData());
+    QVERIFY(recordFileBytes(record, teacher.publicKey) != bytes); // a fresh seal each time
+
+    setReadingKey(teacher);
+    const ReadRecord opened = readRecord(bytes);
+    QCOMPARE(opened.verdict, ReadRecord::Verdict::Valid);
+    QCOMPARE(opened.record.name, record.name);
+    QCOMPARE(opened.record.id, record.id);
+    QByteArray changed = bytes;
+    changed[changed.size() - 5] = char(changed[changed.size() - 5] ^ 1);
+    QCOMPARE(readRecord(changed).verdict, ReadRecord::Verdict::OtherKey);
+
+    setReadingKey(other);
+    const ReadRecord foreign = readRecord(bytes);
+    QCOMPARE(foreign.verdict, ReadRecord::Verdict::OtherKey);
+    QCOMPARE(foreign.problem, QStringLiteral("зашифрована другим ключом"));
+    QVERIFY(isRecordFile(foreign)); // a lab PC delivers it all the same
+
+    setReadingKey(std::nullopt);
+    QCOMPARE(readRecord(bytes).verdict, ReadRecord::Verdict::Sealed);
+    QCOMPARE(readRecord(recordFileBytes(record, QByteArray())).verdict, ReadRecord::Verdict::Valid);
+
+    // The teacher's key pair on disk: readable by its owner alone, never written over.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("profile/journal-key"));
+    QVERIFY(writeKeyPair(teacher, path));
+    QVERIFY(!writeKeyPair(other, path));
+    const std::optional<KeyPair> back = readKeyPair(path);
+    QVERIFY(back && back->publicKey == teacher.publicKey && back->secretKey == teacher.secretKey);
+#if !defined(Q_OS_WIN)
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+#endif
+}
+
+void JournalTest::settingsKey_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("broken");
+    QTest::addRow("a key") << "key=" + keyText(newKeyPair().publicKey) << false;
+    QTest::addRow("no key") << QString() << false;
+    QTest::addRow("cut short") << "key=" + keyText(newKeyPair().publicKey).left(20) << true;
+    QTest::addRow("not base64") << QStringLiteral("key=это не ключ") << true;
+}
+
+// A key that is no key keeps nothing, rather than anything unsealed.
+void JournalTest::settingsKey()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, broken);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("geography-test.conf"));
+    const QString folder = dir.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(path, QStringLiteral("[journal]\nfolder=%1\n%2\n").arg(folder, line).toUtf8());
+    const JournalSettings settings = readJournalSettings(path);
+    QCOMPARE(settings.keyBroken, broken);
+    QCOMPARE(settings.publicKey.size(), line.isEmpty() || broken ? 0 : kKeyBytes);
+    QCOMPARE(settings.problem.contains(QStringLiteral("НЕ СОХРАНЯЮТСЯ")), broken);
+
+    const QString spoolDir = dir.filePath(QStringLiteral("spool"));
+    {
+        Journal journal(settings, spoolDir, 50);
+        QCOMPARE(journal.keep(sampleRecord()), !broken);
+    }
+    const QStringList written = QDir(spoolDir).entryList(QDir::Files) + QDir(folder).entryList(QDir::Files);
+    QCOMPARE(written.size(), broken ? 0 : 1);
+    for (const QString &name : written) {
+        const QString inSpool = QDir(spoolDir).filePath(name);
+        const QByteArray bytes = readFile(QFileInfo::exists(inSpool) ? inSpool : QDir(folder).filePath(name));
+        QCOMPARE(isSealed(bytes), !line.isEmpty());
+    }
+}
+
 void JournalTest::waitingLine_data()
 {
     QTest::addColumn<int>("waiting");
     QTest::addColumn<QString>("line");
+    QTest::addRow("spool unreadable") << -1
+                                      << "Журнал: не удается прочитать записи этого компьютера, ждущие отправки в /srv/geo";
     QTest::addRow("none") << 0 << QString();
     QTest::addRow("one") << 1 << "Журнал: 1 запись ждет отправки в /srv/geo";
     QTest::addRow("two") << 2 << "Журнал: 2 записи ждут отправки в /srv/geo";

@@ -11,7 +11,11 @@
 #include "WindowDriver.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,11 +32,17 @@ struct Lesson {
     std::unique_ptr<Journal> classJournal;
     std::unique_ptr<ExamWindows> windows;
 
+    // spoolRefused: the local disk takes no record (a file stands where the spool's folder would be).
     explicit Lesson(std::optional<int> variant = std::nullopt, bool folderThere = true,
-                    const QString &problem = QString())
+                    const QString &problem = QString(), bool spoolRefused = false)
     {
         if (folderThere)
             QDir().mkpath(folder);
+        if (spoolRefused) {
+            QFile blocker(root.filePath(QStringLiteral("home")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            spool = root.filePath(QStringLiteral("home/spool"));
+        }
         JournalSettings settings;
         settings.state = JournalSettings::State::On;
         settings.folder = folder;
@@ -104,6 +114,7 @@ private slots:
     void abandonedAttemptLeavesItsRecord();
     void fixedVariant();
     void noticeForTheTeacher();
+    void unsavedRecordAsksBeforeClosing();
 };
 
 void TestJournalWindows::journalOffAsksNothing()
@@ -287,6 +298,36 @@ void TestJournalWindows::noticeForTheTeacher()
     QVERIFY(QDir().mkpath(lesson.folder)); // the share is back
     QTRY_VERIFY_WITH_TIMEOUT(!labelText(QStringLiteral("Label7")).contains(QStringLiteral("ждет")), 5000);
     QCOMPARE(lesson.records().size(), 1);
+}
+
+// Neither the local disk nor the folder holds the record: the window says so
+// first, and closing it asks; "Не закрывать" keeps it open.
+void TestJournalWindows::unsavedRecordAsksBeforeClosing()
+{
+    Lesson lesson(std::nullopt, false, QString(), true);
+    signIn(QStringLiteral("Белов Петр"), QStringLiteral("9А"));
+    takeAttempt(2, 15);
+    QVERIFY(labelText(QStringLiteral("Label7")).startsWith(QStringLiteral("ВНИМАНИЕ, учитель: работа Белов Петр, 9А")));
+    QWidget *start = driver::form(keyed::kStartForm);
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        asked = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+        for (QPushButton *button : box->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Не закрывать"))
+                button->click();
+        }
+    });
+    start->close();
+    QVERIFY(asked.startsWith(QStringLiteral("Работа Белов Петр, 9А (начата в ")));
+    QVERIFY(asked.endsWith(QStringLiteral("Если закрыть программу, она пропадет. Закрыть программу?")));
+    QVERIFY(start->isVisible());
+
+    QVERIFY(QDir().mkpath(lesson.folder)); // the share is back: the record goes there from memory
+    QTRY_VERIFY_WITH_TIMEOUT(!labelText(QStringLiteral("Label7")).contains(QStringLiteral("НЕ СОХРАНЕНА")), 5000);
+    QCOMPARE(lesson.records().size(), 1);
+    QVERIFY(lesson.classJournal->unsaved().isEmpty());
 }
 
 QTEST_MAIN(TestJournalWindows)

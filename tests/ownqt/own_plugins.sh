@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The program loads no Qt plugin from a folder the environment names: a
+# plugin offered through QT_PLUGIN_PATH (as an input method, a platform theme)
+# or QT_QPA_PLATFORM_PLUGIN_PATH (as the platform) never runs, while the
+# installed Qt's own plugins still work (the program's window comes up on X).
+# A control program without the rule runs the same plugin: the marker can appear.
+# usage: own_plugins.sh PROGRAM CONTROL PLUGIN_FOLDER
+set -euo pipefail
+if [ -z "${GEO_OWN_PLUGINS_ON_X:-}" ]; then
+    exec env GEO_OWN_PLUGINS_ON_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+program=$1
+control=$2
+plugins=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$work/runtime"
+unset QT_QPA_PLATFORM QT_IM_MODULE QT_QPA_PLATFORMTHEME
+failed=0
+
+# Runs the command until a window of it shows (or it ends), then ends it.
+run_until_window() {
+    "$@" >/dev/null 2>&1 &
+    local pid=$! waited=0
+    shown=no
+    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 600 ]; do
+        if xdotool search --pid "$pid" --onlyvisible --name . >/dev/null 2>&1; then
+            shown=yes
+            break
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+trial() {
+    local label=$1 who=$2
+    shift 2
+    local marker="$work/marker-$label"
+    rm -f "$marker"
+    run_until_window env GEO_MARKER_FILE="$marker" "$@" "$who"
+    if [ -e "$marker" ]; then
+        echo "plugin ran: $label"
+        return 0
+    fi
+    echo "plugin did not run: $label"
+    return 1
+}
+
+for case in "input_method QT_PLUGIN_PATH=$plugins QT_IM_MODULE=marker" \
+            "platform_theme QT_PLUGIN_PATH=$plugins QT_QPA_PLATFORMTHEME=marker" \
+            "platform QT_QPA_PLATFORM_PLUGIN_PATH=$plugins/platforms QT_QPA_PLATFORM=marker"; do
+    read -r label env1 env2 <<<"$case"
+    if ! trial "control $label" "$control" "$env1" "$env2"; then
+        echo "FAIL: the marker plugin does not load even where nothing stops it ($label)"
+        failed=1
+    fi
+    if trial "program $label" "$program" "$env1" "$env2"; then
+        echo "FAIL: the plugin's code ran inside the program ($label)"
+        failed=1
+    fi
+    # The installed plugins still serve: with a name that is not theirs, the program comes up all the same.
+    if [ "$label" != platform ] && [ "$shown" != yes ]; then
+        echo "FAIL: the program's window did not come up ($label)"
+        failed=1
+    fi
+done
+exit $failed
