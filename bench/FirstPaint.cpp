@@ -34,6 +34,8 @@ void reportFirstPaintAndQuit(QWidget *window)
     QObject::connect(watch, &FirstPaint::painted, QCoreApplication::instance(), [] {
         std::puts("painted");
         std::fflush(stdout);
-        QCoreApplication::quit();
+        // Kept up for a watcher that reads it as it was at its first paint.
+        if (!qEnvironmentVariableIsSet("GEO_STAY_UP"))
+            QCoreApplication::quit();
     });
 }

@@ -28,5 +28,5 @@ private:
 };
 
 // For the start-up programs: prints "painted" once the window's first paint
-// pass is done, and quits the application.
+// pass is done, and quits the application (unless GEO_STAY_UP is set).
 void reportFirstPaintAndQuit(QWidget *window);

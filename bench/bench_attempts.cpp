@@ -4,9 +4,11 @@
 // variants 1, 2, 3 in turn. After 1, 3 (each variant once), 10, 100 and 1000
 // attempts it prints the memory in use (its anonymous, file and shared
 // parts) and the switch times of that stretch (after the first of each
-// page, also by the window that comes up); the memory is to stay flat
-// once each variant has been taken. It starts as the program does, and also
-// prints how long building the six pages after the first paint took.
+// page, also by the window that comes up: median, 99th percentile and
+// slowest); the memory is to stay flat once each variant has been taken. It
+// starts as the program does, and also prints how long building a variant's
+// pages after its choice took, and the first switch to part one when
+// «Продолжить» comes before they are built.
 //   geo-bench-attempts [attempts, 1000 unless given] [Qt Test options]
 
 #include "FirstPaint.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 
@@ -94,6 +98,15 @@ bool screenShowsWindow(QWidget *window)
     return onScreen == drawn;
 }
 
+// The n-th of 100 when sorted: the 99th percentile of the switches.
+double percentile(const std::vector<double> &sorted, int n)
+{
+    const std::size_t rank = (sorted.size() * std::size_t(n) + 99) / 100; // 1-based, rounded up
+    return sorted[std::max<std::size_t>(rank, 1) - 1];
+}
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+
 struct Stretch {
     std::vector<double> switches;
     void add(double ms) { switches.push_back(ms); }
@@ -102,13 +115,28 @@ struct Stretch {
         if (switches.empty())
             return;
         std::sort(switches.begin(), switches.end());
-        const auto over5 = switches.end() - std::upper_bound(switches.begin(), switches.end(), 5.0);
-        std::printf("    %-22s median %5.2f ms  9 in 10 under %5.2f ms  slowest %5.2f ms  (%zu switches, %td over 5 ms)\n",
-                    name, switches[switches.size() / 2], switches[switches.size() * 9 / 10], switches.back(),
-                    switches.size(), over5);
+        const auto over = [this](double ms) {
+            return switches.end() - std::upper_bound(switches.begin(), switches.end(), ms);
+        };
+        std::printf("    %-22s median %5.2f ms  9 in 10 under %5.2f ms  99th percentile %5.2f ms  slowest %5.2f ms"
+                    "  (%zu switches, %td over 5 ms, %td over a frame)\n",
+                    name, switches[switches.size() / 2], switches[switches.size() * 9 / 10],
+                    percentile(switches, 99), switches.back(), switches.size(), over(5.0), over(kFrameMs));
         switches.clear();
     }
 };
+
+// Chooses the variant and waits until its pages have been built; returns the
+// milliseconds from the click, or -1.
+double chooseAndWaitForPages(ExamWindows &windows, int variant)
+{
+    QElapsedTimer timer;
+    timer.start();
+    driver::chooseVariant(variant);
+    while (!windows.pagesCreated(variant) && timer.elapsed() < kPaintTimeoutMs)
+        QCoreApplication::processEvents();
+    return windows.pagesCreated(variant) ? double(timer.nsecsElapsed()) * 1e-6 : -1;
+}
 
 } // namespace
 
@@ -117,6 +145,7 @@ class BenchAttempts : public QObject {
 
 private slots:
     void attempts();
+    void continueBeforeThePagesAreBuilt();
     void screenShowsEveryWindow();
 };
 
@@ -124,20 +153,26 @@ void BenchAttempts::attempts()
 {
     using namespace driver;
     driver::quietPlatformNotes();
-    // As the program starts: the start window first, the pages after its first paint.
-    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    // As the program starts: the start window first, a variant's pages once it is chosen.
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
     FirstPaint startPainted(windows.startWindow());
-    QElapsedTimer building;
-    connect(&startPainted, &FirstPaint::painted, this, [&building] { building.start(); });
     windows.start();
-    while (!windows.pagesCreated() && !QTest::currentTestFailed()) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!startPainted.hasPainted() && waiting.elapsed() < kPaintTimeoutMs)
         QCoreApplication::processEvents();
-        QVERIFY(!building.isValid() || building.elapsed() < kPaintTimeoutMs);
-    }
-    const double buildMs = double(building.nsecsElapsed()) * 1e-6;
+    QVERIFY(startPainted.hasPainted());
+    QTest::qWait(200); // what follows the first paint settles
     const Resident started = resident();
-    std::printf("platform %s; pages built %.1f ms after the first paint; peak so far %.1f MiB\n",
-                qPrintable(QGuiApplication::platformName()), buildMs, mib(started.peak));
+    std::printf("platform %s; peak once the start window is up %.1f MiB\n",
+                qPrintable(QGuiApplication::platformName()), mib(started.peak));
+    std::printf("a variant's pages built after its choice:");
+    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        const double ms = chooseAndWaitForPages(windows, variant);
+        QVERIFY(ms >= 0);
+        std::printf(" %.1f ms", ms);
+    }
+    std::printf("; peak %.1f MiB\n", mib(resident().peak));
     std::printf("%-18s %8s %8s %8s %8s %8s\n", "after", "RSS", "anon", "file", "shmem", "peak");
 
     // The later switches also by the window they bring up.
@@ -187,6 +222,55 @@ void BenchAttempts::attempts()
             std::fflush(stdout);
         }
     }
+    // With GEO_BENCH_HOLD set, the windows stay as they are until a line (or
+    // the end) comes on the standard input: another program reads the X
+    // server's memory for them meanwhile.
+    if (qEnvironmentVariableIsSet("GEO_BENCH_HOLD")) {
+        std::puts("holding");
+        std::fflush(stdout);
+        std::getchar();
+    }
+}
+
+// The first switch to part one in a fresh start, by the start window's own
+// buttons: with the variant's pages built at its choice, and with
+// «Продолжить» pressed at once after the choice, so that the switch builds
+// them and waits for them. The two alternate, variant after variant.
+void BenchAttempts::continueBeforeThePagesAreBuilt()
+{
+    using namespace driver;
+    constexpr int kRuns = 18;
+    Stretch built, waited;
+    for (int run = 0; run < kRuns; ++run) {
+        const int variant = run / 2 % content::kVariantCount + 1;
+        const bool wait = run % 2 == 1;
+        ExamWindows windows(ExamWindows::Pages::WhenChosen);
+        FirstPaint startPainted(windows.startWindow());
+        windows.start();
+        QTRY_VERIFY_WITH_TIMEOUT(startPainted.hasPainted(), kPaintTimeoutMs);
+        QCoreApplication::processEvents();
+        auto *radio = control<QRadioButton>(keyed::kStartForm, QStringLiteral("RadioButton%1").arg(variant));
+        auto *button = control<QPushButton>(keyed::kStartForm, QStringLiteral("Button1"));
+        QElapsedTimer timer;
+        if (wait)
+            timer.start();
+        radio->click();
+        if (!wait) {
+            QTRY_VERIFY_WITH_TIMEOUT(windows.pagesCreated(variant), kPaintTimeoutMs);
+            timer.start();
+        }
+        button->click();
+        QVERIFY(windows.pagesCreated(variant));
+        FirstPaint watch(form(keyed::partOneForm(variant)));
+        while (!watch.hasPainted() && timer.elapsed() < kPaintTimeoutMs)
+            QCoreApplication::processEvents();
+        QVERIFY(watch.hasPainted());
+        (wait ? waited : built).add(double(timer.nsecsElapsed()) * 1e-6);
+    }
+    std::printf("first switch to part one, from a fresh start:\n");
+    built.print("pages built at choice");
+    waited.print("«Продолжить» at once");
+    std::fflush(stdout);
 }
 
 // Twice through every window, as the attempts go, with what the X server
@@ -195,15 +279,14 @@ void BenchAttempts::attempts()
 void BenchAttempts::screenShowsEveryWindow()
 {
     using namespace driver;
-    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.start();
-    QTRY_VERIFY_WITH_TIMEOUT(windows.pagesCreated(), kPaintTimeoutMs);
     for (int attempt = 1; attempt <= 2 * content::kVariantCount; ++attempt) {
         const int variant = (attempt - 1) % content::kVariantCount + 1;
         QWidget *start = form(keyed::kStartForm);
+        QVERIFY(chooseAndWaitForPages(windows, variant) >= 0);
         QWidget *one = form(keyed::partOneForm(variant));
         QWidget *two = form(keyed::partTwoForm(variant));
-        chooseVariant(variant);
         QVERIFY(pressAndWaitForPaint(start, one) >= 0);
         QVERIFY(screenShowsWindow(one));
         QVERIFY(pressAndWaitForPaint(one, two) >= 0);

@@ -81,9 +81,11 @@ void report(const char *name, std::vector<qint64> nanoseconds)
 {
     std::sort(nanoseconds.begin(), nanoseconds.end());
     const double toMs = 1e-6;
-    qInfo("%-28s median %.2f ms, max %.2f ms over %d switches", name,
-          double(nanoseconds[nanoseconds.size() / 2]) * toMs, double(nanoseconds.back()) * toMs,
-          int(nanoseconds.size()));
+    // The 99th percentile: the switch that only 1 in 100 is slower than, rounded up.
+    const std::size_t rank = std::max<std::size_t>((nanoseconds.size() * 99 + 99) / 100, 1);
+    qInfo("%-28s median %.2f ms, 99th percentile %.2f ms, max %.2f ms over %d switches", name,
+          double(nanoseconds[nanoseconds.size() / 2]) * toMs, double(nanoseconds[rank - 1]) * toMs,
+          double(nanoseconds.back()) * toMs, int(nanoseconds.size()));
 }
 
 } // namespace

@@ -12,12 +12,17 @@ Every program runs once per round, in turn, so that a slow moment of a
 machine that is busy with other work hits all alike; medians are reported,
 and ratios of medians. Peers that are not installed (KWordQuiz, Parley,
 Chromium showing part one as a static page) are left out, as is the Windows
-build when Wine or the build is missing. Each round also takes the program
-through one attempt of each variant (geo-bench-attempts 3) to read the memory
-it keeps in use. At the end the switch benchmark (geo-bench-attempts 100) runs
-for every build in turn, --switch-rounds times (on --switch-core if given).
-With --smoke it runs one round and checks only that every program started and
-drew a window.
+build when Wine or the build is missing. Each round also starts every program
+but the Windows ones once more to stop it at its first drawing and read the
+CPU time it took to get there (geo-first-window --cpu: its main thread's, and
+all its threads'), and takes the program through one attempt of each variant
+(geo-bench-attempts 3) to read the memory it keeps in use, and the X server's
+memory for its windows (xrestop, where installed). At the end the switch
+benchmark (geo-bench-attempts 100) runs for every build in turn,
+--switch-rounds times (on --switch-core if given). Last it prints the goals,
+each a ratio of this run (or, for the switches, a time on one core), and
+whether it is met. With --smoke it runs one round and checks only that every
+program started and drew a window.
 """
 
 import argparse
@@ -61,6 +66,8 @@ class Program:
         self.start_ms = []
         self.peak_kib = []
         self.pss_kib = []
+        self.main_cpu_ms = []  # to the first drawing: the main thread's CPU time
+        self.cpu_ms = []  # and all threads'
         self.failures = 0
         self.drew = False  # in any start, the untimed first one too
 
@@ -78,6 +85,14 @@ class Program:
     @property
     def pss(self):
         return self.median(self.pss_kib) / MIB
+
+    @property
+    def main_cpu(self):
+        return self.median(self.main_cpu_ms)
+
+    @property
+    def cpu(self):
+        return self.median(self.cpu_ms)
 
 
 def run_watched(watcher, program, env, core):
@@ -100,20 +115,66 @@ def run_watched(watcher, program, env, core):
     return True
 
 
+def run_cpu(watcher, program, env, core):
+    """Starts the program once more, stopped at its first drawing: its CPU time to there."""
+    command = [watcher, "--cpu"] + program.command
+    if core is not None:
+        command = ["taskset", "-c", str(core)] + command
+    # The one-label and empty windows would quit at once after their first paint.
+    result = subprocess.run(command, env={**env, **program.env, "GEO_STAY_UP": "1"}, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, timeout=120)
+    fields = dict(re.findall(r"(\w+)=([\d.]+)", result.stdout))
+    if result.returncode == 0 and "main_cpu_ms" in fields:
+        program.main_cpu_ms.append(float(fields["main_cpu_ms"]))
+        program.cpu_ms.append(float(fields["cpu_ms"]))
+
+
+def server_pixmap_mib(env, client):
+    """What the X server holds in pixmaps for the clients whose name contains client, in MiB,
+    or None without xrestop."""
+    if not shutil.which("xrestop"):
+        return None
+    output = subprocess.run(["xrestop", "-b", "-m", "1"], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, timeout=60).stdout
+    total, ours = 0, False
+    for line in output.splitlines():
+        if not line.startswith("\t"):
+            ours = client in line
+        elif ours and line.strip().startswith("pixmap bytes"):
+            total += int(line.split(":")[1])
+    return total / MIB / MIB
+
+
 def memory_after_each_variant(bench, env, core):
-    """RSS in MiB (total, anon, file, shmem) after one attempt of each variant."""
+    """RSS in MiB (total, anon, file, shmem) after one attempt of each variant, and the X
+    server's pixmaps for the windows then (None where unknown)."""
     command = [bench, "3", "attempts"]
     if core is not None:
         command = ["taskset", "-c", str(core)] + command
-    output = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            text=True, timeout=120).stdout
+    process = subprocess.Popen(command, env={**env, "GEO_BENCH_HOLD": "1"}, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    output, server = "", None
+    try:
+        for line in process.stdout:
+            output += line
+            if line.strip() == "holding":
+                server = server_pixmap_mib(env, os.path.basename(bench))
+                break
+        process.stdin.close()
+        output += process.stdout.read()
+        process.wait(timeout=120)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
     match = re.search(r"^\s*3 attempts\s+([\d.]+)M\s+([\d.]+)M\s+([\d.]+)M\s+([\d.]+)M", output, re.M)
-    return tuple(float(v) for v in match.groups()) if match else None
+    return tuple(float(v) for v in match.groups()) + (server,) if match else None
 
 
-def wine_setup(build, env, scratch):
+def wine_setup(build, env, scratch, version=None):
     """The Windows program and a one-label window cross-built with the same Qt, in
-    folders of their own with the program's DLLs; returns the two Programs or []."""
+    folders of their own with the program's DLLs; returns the two Programs or [].
+    version, if given, is the Windows that Wine reports (win7, win10)."""
     folder = os.path.join(build, "geography-test")
     label = os.path.join(build, "bench", "geo-startup-text.exe")
     if not shutil.which("wine") or not os.path.isfile(os.path.join(folder, "geography-test.exe")) \
@@ -126,6 +187,9 @@ def wine_setup(build, env, scratch):
     wine_env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
     subprocess.run(["wineboot", "--init"], env={**env, **wine_env}, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=600)
+    if version:
+        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", version, "/f"],
+                       env={**env, **wine_env}, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
     # A wineserver that stays up: each start then pays what a Windows program pays.
     subprocess.Popen(["wineserver", "--persistent"], env={**env, **wine_env})
     return [Program("geography-test.exe (Wine)", ["wine", os.path.join(folder, "geography-test.exe")],
@@ -141,6 +205,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--qt5", help="a Qt 5.15 build folder, measured beside the Qt 6 one")
     parser.add_argument("--windows", help="the Windows build folder, measured under Wine")
+    parser.add_argument("--wine-version", help="the Windows that Wine reports (win7, win10; Wine's own if not given)")
     parser.add_argument("--before", action="append", default=[],
                         help="another build of the program (NAME=FOLDER), measured as well")
     parser.add_argument("--switch-rounds", type=int, default=1,
@@ -202,7 +267,7 @@ def main():
             programs.append(Program("Chromium, part one as a page", [chromium] + flags + ["file://" + page],
                                     group="peer"))
     if args.windows:
-        programs += wine_setup(args.windows, env, scratch)
+        programs += wine_setup(args.windows, env, scratch, args.wine_version)
     kept = {name: [] for name, _ in benches}
 
     try:
@@ -214,6 +279,8 @@ def main():
         for _ in range(rounds):
             for program in programs:
                 run_watched(watcher, program, env, args.core)
+                if program.group != "wine":
+                    run_cpu(watcher, program, env, args.core)
             for name, bench in benches:
                 if os.access(bench, os.X_OK):
                     figures = memory_after_each_variant(bench, env, args.core)
@@ -225,7 +292,7 @@ def main():
             for _ in range(args.switch_rounds):
                 for name, bench in benches:
                     if os.access(bench, os.X_OK):
-                        command = [bench, "100", "attempts"]
+                        command = [bench, "100", "attempts", "continueBeforeThePagesAreBuilt"]
                         core = args.switch_core or args.core
                         if core is not None:
                             command = ["taskset", "-c", str(core)] + command
@@ -246,10 +313,12 @@ def main():
     print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {cores} cores, load "
           f"{os.getloadavg()[0]:.1f}, {rounds} interleaved rounds"
           + (f", each program on core {args.core}" if args.core is not None else ""))
-    print(f"{'program':34} {'start-up':>10} {'peak RSS':>10} {'PSS quiet':>10}  runs")
+    print(f"{'program':34} {'start-up':>10} {'peak RSS':>10} {'PSS quiet':>10} {'CPU, main':>10} {'CPU, all':>10}"
+          "  runs")
     for p in programs:
         pss = f"{p.pss:8.1f} M" if p.pss_kib else "         -"
-        print(f"{p.name:34} {p.start:7.1f} ms {p.peak:8.1f} M {pss}  {len(p.start_ms)}"
+        cpu = f"{p.main_cpu:7.2f} ms {p.cpu:7.2f} ms" if p.cpu_ms else f"{'-':>10} {'-':>10}"
+        print(f"{p.name:34} {p.start:7.1f} ms {p.peak:8.1f} M {pss} {cpu}  {len(p.start_ms)}"
               + (f" ({p.failures} failed)" if p.failures else ""))
     by_name = {p.name: p for p in programs}
 
@@ -269,21 +338,54 @@ def main():
             ratio(p.name, "geography-test (Qt 6)")
     ratio("geography-test.exe (Wine)", "one-label window (Wine)")
     label = by_name["one-label window (Qt 6)"]
+    in_use = {}
     for name, figures in kept.items():
         if figures and label.peak_kib:
             rss = statistics.median(f[0] for f in figures)
             anon = statistics.median(f[1] for f in figures)
             shmem = statistics.median(f[3] for f in figures)
+            servers = [f[4] for f in figures if f[4] is not None]
+            server = statistics.median(servers) if servers else None
+            in_use[name] = (rss, server)
             print(f"  in use after each variant once ({name}): {rss:.1f} MiB (anon {anon:.1f}, shared memory "
-                  f"{shmem:.1f}) = {rss / label.peak:.2f} x the one-label window's peak")
+                  f"{shmem:.1f}) = {rss / label.peak:.2f} x the one-label window's peak"
+                  + (f"; the X server's pixmaps for its windows {server:.1f} MiB, with them "
+                     f"{(rss + server) / label.peak:.2f}" if server is not None else ""))
+    slowest = {}
     for name, outputs in switches.items():
         for number, output in enumerate(outputs, 1):
             print(f"switches of 100 attempts ({name}, round {number} of {len(outputs)}):")
             # The stretch after all 100 attempts (each variant taken before it).
             stretch = output.split(" 100 attempts", 1)[-1]
             for line in stretch.splitlines():
-                if re.match(r"^\s+(switches|to )", line):
+                if re.match(r"^\s+(switches|to |pages built|«)", line):
                     print("  " + line.strip())
+                match = re.match(r"^\s+switches .*99th percentile\s+([\d.]+) ms\s+slowest\s+([\d.]+) ms", line)
+                if match:
+                    slowest.setdefault(name, []).append(tuple(float(v) for v in match.groups()))
+
+    def goal(text, value, limit, below=False):
+        if value != value:  # not measured
+            return
+        met = value < limit if below else value <= limit
+        print(f"  {text}: {value:.2f} (goal {'<' if below else '≤'} {limit:g}: {'met' if met else 'NOT met'})")
+
+    program = by_name["geography-test (Qt 6)"]
+    print("goals, as measured side by side in this run (Qt 6):")
+    if program.start_ms and label.start_ms:
+        print(f"  wall start-up / one-label window: {program.start / label.start:.2f} (no goal: too noisy to settle 0.1)")
+    if program.cpu_ms and label.cpu_ms:
+        goal("CPU time to the first paint, main thread / one-label window", program.main_cpu / label.main_cpu, 1.10)
+        print(f"  the same, all threads: {program.cpu / label.cpu:.2f}")
+    if program.peak_kib and label.peak_kib:
+        goal("peak RSS / one-label window", program.peak / label.peak, 1.15)
+    if "Qt 6" in in_use:
+        rss, server = in_use["Qt 6"]
+        goal("RSS in use after each variant once / one-label window's peak", rss / label.peak, 1.35)
+    for name, rounds_of in slowest.items():
+        for number, (p99, worst) in enumerate(rounds_of, 1):
+            goal(f"switches ({name}, round {number}), 99th percentile in ms", p99, 8, below=True)
+            goal(f"switches ({name}, round {number}), slowest in ms", worst, 1000 / 60)
 
     failed = [p.name for p in programs if not p.drew]
     if failed:

@@ -3,12 +3,18 @@
 // a window it maps (the X server's Damage extension reports it), and, once
 // the program has gone quiet, its memory; then ends it. Any program can be
 // watched alike: ours, a minimal Qt window, another quiz program, a browser.
-//   geo-first-window PROGRAM [ARGUMENTS...]
+//   geo-first-window [--cpu] PROGRAM [ARGUMENTS...]
 // Prints one line:
 //   first_window_ms=F peak_rss_kib=P rss_kib=R pss_kib=S processes=N
 // where P is the peak resident set of the program's largest process (the
 // kernel's count), R and S the resident set and proportional set of all its
 // processes together once quiet. Exits 1 when no window was drawn in time.
+// With --cpu the program is stopped at its first drawing and ended there, and
+// the line is
+//   first_window_ms=F main_cpu_ms=M cpu_ms=C
+// M being the CPU time its main thread had taken by then (the kernel's
+// scheduler count, in nanoseconds), C that of all its threads, those ended
+// before among them.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -110,6 +116,14 @@ long cpuTicks(const std::vector<pid_t> &pids)
     return total;
 }
 
+// The CPU time the thread has run, in milliseconds (its scheduler count), or -1.
+double threadCpuMs(pid_t process, pid_t thread)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(process) + "/task/" + std::to_string(thread) + "/schedstat");
+    unsigned long long ns = 0;
+    return schedstat >> ns ? double(ns) * 1e-6 : -1;
+}
+
 // Rss and Pss of all the processes, in KiB.
 void residentKib(const std::vector<pid_t> &pids, long &rss, long &pss)
 {
@@ -135,8 +149,13 @@ void residentKib(const std::vector<pid_t> &pids, long &rss, long &pss)
 
 int main(int argc, char *argv[])
 {
+    const bool cpuOnly = argc > 1 && std::strcmp(argv[1], "--cpu") == 0;
+    if (cpuOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fputs("usage: geo-first-window PROGRAM [ARGUMENTS...]\n", stderr);
+        std::fputs("usage: geo-first-window [--cpu] PROGRAM [ARGUMENTS...]\n", stderr);
         return 2;
     }
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -189,11 +208,30 @@ int main(int argc, char *argv[])
                 xcb_damage_damage_t id = xcb_generate_id(connection);
                 xcb_damage_create(connection, id, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                 xcb_flush(connection);
-            } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
+            } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY && firstWindowMs < 0) {
                 firstWindowMs = msSince(begin);
+                if (cpuOnly)
+                    kill(child, SIGSTOP);
             }
             free(event);
         }
+    }
+
+    if (cpuOnly) {
+        const double mainMs = firstWindowMs >= 0 ? threadCpuMs(child, child) : -1;
+        kill(-child, SIGKILL);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        xcb_disconnect(connection);
+        if (firstWindowMs < 0 || mainMs < 0) {
+            std::fprintf(stderr, "geo-first-window: %s drew no window\n", argv[1]);
+            return 1;
+        }
+        const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) * 1e-3; };
+        std::printf("first_window_ms=%.1f main_cpu_ms=%.2f cpu_ms=%.2f\n", firstWindowMs, mainMs,
+                    ms(usage.ru_utime) + ms(usage.ru_stime));
+        return 0;
     }
 
     long rss = 0, pss = 0;

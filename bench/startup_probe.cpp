@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     accessibility::joinAccessibilityBus();
     look::applyDefaultFont(application);
-    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
     reportFirstPaintAndQuit(windows.startWindow());
     windows.start();
     return application.exec();

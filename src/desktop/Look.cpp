@@ -13,8 +13,10 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include <algorithm>
 #include <future>
 #include <utility>
+#include <vector>
 
 namespace look {
 
@@ -44,10 +46,16 @@ QImage readPicture(const QString &resource)
 // only on a dense screen; the menu entry and the Windows program file carry
 // their own large icons. The pictures are read here, by the program's own
 // reader (QIcon::addFile would ask every image plugin about the file).
+namespace {
+QImage takeEarlyPicture(const QString &resource);
+constexpr const char *kIconResource = ":/assets/icon-48.png";
+} // namespace
+
 QIcon windowIcon()
 {
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(readPicture(QStringLiteral(":/assets/icon-48.png"))));
+    QImage early = takeEarlyPicture(QString::fromLatin1(kIconResource));
+    icon.addPixmap(QPixmap::fromImage(early.isNull() ? readPicture(QString::fromLatin1(kIconResource)) : std::move(early)));
     if (qApp->devicePixelRatio() > 1.0)
         icon.addPixmap(QPixmap::fromImage(readPicture(QStringLiteral(":/assets/icon-256.png"))));
     return icon;
@@ -197,27 +205,32 @@ struct EarlyPicture {
     std::future<QImage> image;
 };
 
-EarlyPicture &earlyPicture()
+// Only the window thread starts and takes them.
+std::vector<EarlyPicture> &earlyPictures()
 {
-    static EarlyPicture picture;
-    return picture;
+    static std::vector<EarlyPicture> pictures;
+    return pictures;
 }
 
 // The picture startReadingPicture() decoded, once, or a null image.
 QImage takeEarlyPicture(const QString &resource)
 {
-    EarlyPicture &early = earlyPicture();
-    if (early.resource != resource || !early.image.valid())
+    std::vector<EarlyPicture> &pictures = earlyPictures();
+    const auto early = std::find_if(pictures.begin(), pictures.end(),
+                                    [&resource](const EarlyPicture &picture) { return picture.resource == resource; });
+    if (early == pictures.end())
         return QImage();
-    early.resource.clear();
-    return early.image.get();
+    QImage image = early->image.valid() ? early->image.get() : QImage();
+    pictures.erase(early);
+    return image;
 }
 
 } // namespace
 
 void startReadingPicture(const QString &resource)
 {
-    EarlyPicture &early = earlyPicture();
+    takeEarlyPicture(resource); // one at a time for a resource
+    EarlyPicture &early = earlyPictures().emplace_back();
     early.resource = resource;
     early.image = std::async(std::launch::async, [resource] {
         const QImage image = readPicture(resource);
@@ -226,6 +239,11 @@ void startReadingPicture(const QString &resource)
         return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                              : QImage::Format_RGB32);
     });
+}
+
+void startReadingWindowIcon()
+{
+    startReadingPicture(QString::fromLatin1(kIconResource));
 }
 
 namespace {

@@ -57,6 +57,8 @@ QString text(std::string_view utf8);
 // before it could be taken for the main one, and the program sometimes never
 // painted a window.
 void startReadingPicture(const QString &resource);
+// The same for the globe of windowIcon(), at its own size.
+void startReadingWindowIcon();
 
 // A label that shows a built-in picture unscaled from its top-left corner,
 // crisp on high-density screens. The label takes the given size, or the

@@ -7,6 +7,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <thread>
+#include <utility>
+#endif
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <dwmapi.h>
@@ -163,5 +172,48 @@ void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame)
 }
 
 #endif
+
+#ifdef Q_OS_LINUX
+
+namespace {
+
+// The whole pages within the `size` bytes at `begin`: their start and length, the length 0 for none.
+std::pair<void *, std::size_t> wholePages(const void *begin, std::size_t size)
+{
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = (std::uintptr_t(begin) + page - 1) / page * page;
+    const auto to = (std::uintptr_t(begin) + size) / page * page;
+    return {reinterpret_cast<void *>(from), to > from ? to - from : 0};
+}
+
+} // namespace
+
+#endif
+
+void releaseSharedPages(const void *begin, std::size_t size)
+{
+#ifdef Q_OS_LINUX
+    // MADV_REMOVE frees a shared mapping's pages, and fails (EINVAL) on private memory.
+    const auto [from, length] = wholePages(begin, size);
+    if (length > 0)
+        madvise(from, length, MADV_REMOVE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(size);
+#endif
+}
+
+void takePagesSoon(const void *begin, std::size_t size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    // Fails (ENOMEM) on a range no longer mapped, and changes no byte of one that is.
+    const auto [from, length] = wholePages(begin, size);
+    if (length > 0)
+        std::thread([from = from, length = length] { madvise(from, length, MADV_POPULATE_WRITE); }).detach();
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(size);
+#endif
+}
 
 } // namespace platform

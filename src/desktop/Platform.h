@@ -3,6 +3,8 @@
 #include <QMargins>
 #include <QPoint>
 
+#include <cstddef>
+
 class QWidget;
 
 // What the test's windows need of the window system beyond what Qt does for them: the one place
@@ -34,5 +36,17 @@ QMargins frameMargins(const QWidget *window);
 // Puts a top-level window with the frame `frame` (from frameMargins) so that its frame's top-left
 // corner is at `topLeft`.
 void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame);
+
+// Gives the memory pages that lie wholly within the `size` bytes at `begin` back to the system,
+// where they belong to shared memory (on X11, a window's backing store): they read as zeros
+// afterwards and are taken again as they are written. The mapping stays. Private memory is left
+// alone. Does nothing on other systems.
+void releaseSharedPages(const void *begin, std::size_t size);
+
+// Has a thread of its own take (fault in, writable) the memory pages that lie wholly within the
+// `size` bytes at `begin`, so that the thread that draws there next finds them ready. Their
+// contents do not change; a range unmapped meanwhile is left alone. Does nothing on other systems
+// (or before Linux 5.14).
+void takePagesSoon(const void *begin, std::size_t size);
 
 } // namespace platform

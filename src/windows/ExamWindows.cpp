@@ -20,20 +20,24 @@
 
 #include <QAccessible>
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPixmap>
 #include <QTimer>
+
+#include <algorithm>
 
 using logic::AttemptState;
 using Stage = logic::AttemptState::Stage;
 
 ExamWindows::ExamWindows(Pages pages, QObject *parent)
     : QObject(parent)
-    , m_pagesAfterFirstPaint(pages == Pages::AfterFirstPaint)
+    , m_pagesWhenChosen(pages == Pages::WhenChosen)
 {
     // The program's icon, so every window and question box carries it: one
     // icon, its pictures read once, when the window system first asks.
@@ -47,11 +51,12 @@ ExamWindows::ExamWindows(Pages pages, QObject *parent)
             m_recorder->setNextStudent({m_start->studentName(), m_start->studentClass()});
         m_flow.ContinueFromStart(variant);
     });
+    connect(m_start.get(), &TForm1::variantChosen, this, &ExamWindows::variantChosen);
     m_tick = new QTimer(this);
     m_tick->setSingleShot(true);
     m_tick->setTimerType(Qt::PreciseTimer);
     connect(m_tick, &QTimer::timeout, this, &ExamWindows::checkTime);
-    if (!m_pagesAfterFirstPaint)
+    if (!m_pagesWhenChosen)
         createPages();
 }
 
@@ -118,8 +123,7 @@ void ExamWindows::useTestSettings(const journal::TestSettings &settings, const l
     if (settings.minutes) {
         m_limit.emplace(*settings.minutes, *m_clock);
         told << conditions::limitNotice(*settings.minutes);
-        if (pagesCreated())
-            attemptOver();
+        attemptOver(); // the countdowns of the pages built so far
     }
     if (settings.recordLeaving && m_journal) {
         m_absences.emplace(*m_clock);
@@ -131,23 +135,88 @@ void ExamWindows::useTestSettings(const journal::TestSettings &settings, const l
     showJournalNotice();
 }
 
+namespace {
+
+// The memory a window's store is drawn into, where the platform draws into an
+// image of the program's own (X11, Wayland); found by beginning and ending a
+// paint of the whole store without drawing.
+struct StorePages {
+    const uchar *bits = nullptr;
+    std::size_t size = 0;
+};
+
+StorePages storePages(QBackingStore *store)
+{
+    store->beginPaint(QRegion(QRect(QPoint(), store->size())));
+    const QPaintDevice *device = store->paintDevice();
+    const QImage *image = device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+    const StorePages pages = image ? StorePages{image->constBits(), std::size_t(image->sizeInBytes())} : StorePages{};
+    store->endPaint();
+    return pages;
+}
+
+} // namespace
+
 void ExamWindows::start()
 {
-    if (!pagesCreated() && m_pagesAfterFirstPaint)
+    if (m_pagesWhenChosen && !m_startPainted)
         m_start->installEventFilter(this);
+    // The start window's store is made before it shows, and its fresh pages
+    // are taken on a thread while the window system maps the window: at its
+    // first paint they cost the window thread some 0.7 ms.
+    m_start->winId(); // the native window and its store, made now
+    if (QBackingStore *store = m_start->backingStore()) {
+        store->resize(m_start->size());
+        const StorePages pages = storePages(store);
+        if (pages.bits)
+            platform::takePagesSoon(pages.bits, pages.size);
+    }
     showWindow(AttemptState::atStart());
 }
 
-// The six pages take most of the start-up; the student sees the start window
-// sooner when they are built just after it has been painted. Anything that
-// needs a page before then builds them on the spot.
+namespace {
+
+// Posted at low priority, as Qt posts a window's repaint: the radio button
+// just turned on is drawn before the pages are built.
+const QEvent::Type kBuildChosenPages = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
+// A student takes one variant: its two pages are built once it is chosen (a
+// radio button turned on, or the variant the teacher fixed), while he moves
+// to «Продолжить», and the other variants' pages never are. Nothing is built
+// before the start window's first paint. Anything that needs a page before it
+// exists builds it on the spot: a click on «Продолжить» that comes first waits
+// for its variant's pages.
 bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_start.get() && event->type() == QEvent::Paint) {
         m_start->removeEventFilter(this);
-        QTimer::singleShot(0, this, &ExamWindows::createPages);
+        m_startPainted = true;
+        if (const std::optional<int> chosen = m_start->chosenVariant())
+            variantChosen(*chosen);
+        QTimer::singleShot(0, this, &ExamWindows::startWindowPainted);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ExamWindows::variantChosen(int variant)
+{
+    if (!m_pagesWhenChosen || !m_startPainted || m_buildPosted || pagesCreated(variant))
+        return;
+    m_buildPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(kBuildChosenPages), Qt::LowEventPriority);
+}
+
+bool ExamWindows::event(QEvent *event)
+{
+    if (event->type() != kBuildChosenPages)
+        return QObject::event(event);
+    m_buildPosted = false;
+    // The variant chosen now: a student who went on to another one meanwhile gets that one's.
+    if (const std::optional<int> chosen = m_start->chosenVariant())
+        createPages(*chosen);
+    return true;
 }
 
 namespace {
@@ -176,49 +245,71 @@ std::size_t pageIndex(int variant)
 
 void ExamWindows::createPages()
 {
-    if (pagesCreated())
+    for (int variant = 1; variant <= content::kVariantCount; ++variant)
+        createPages(variant);
+}
+
+bool ExamWindows::pagesCreated() const
+{
+    return std::all_of(m_partOne.begin(), m_partOne.end(), [](const auto &page) { return page != nullptr; });
+}
+
+bool ExamWindows::pagesCreated(int variant) const
+{
+    return m_partOne.at(pageIndex(variant)) != nullptr;
+}
+
+void ExamWindows::createPages(int variant)
+{
+    if (pagesCreated(variant))
         return;
     const accessibility::EventBlocker quiet;
-    // In the order Form2 to Form7.
-    m_partOne[0] = std::make_unique<TForm2>();
-    m_partTwo[0] = std::make_unique<TForm3>();
-    m_partOne[1] = std::make_unique<TForm4>();
-    m_partTwo[1] = std::make_unique<TForm5>();
-    m_partOne[2] = std::make_unique<TForm6>();
-    m_partTwo[2] = std::make_unique<TForm7>();
-
-    for (int variant = 1; variant <= content::kVariantCount; ++variant) {
-        PartOnePage *one = m_partOne[pageIndex(variant)].get();
-        PartTwoPage *two = m_partTwo[pageIndex(variant)].get();
-        connect(one, &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
-            m_flow.FinishPartOne(variant, answers);
-        });
-        connect(two, &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
-            m_flow.FinishPartTwo(variant, answers);
-        });
-        connect(one, &PartOnePage::answersChanged, this,
-                [this, variant, one] { m_flow.AnswersGiven(variant, one->answers()); });
-        connect(two, &PartTwoPage::answersChanged, this,
-                [this, variant, two] { m_flow.AnswersGiven(variant, two->answers()); });
-        for (ExamPage *page : {static_cast<ExamPage *>(one), static_cast<ExamPage *>(two)}) {
-            connect(page, &ExamPage::abandonRequested, this,
-                    [this, variant] { m_flow.AbandonAttempt(variant); });
-            if (m_limit) // before the page is drawn once: its strip is part of it
-                page->countdown()->showLeft(m_limit->limitMs());
-            warmUp(page);
-        }
+    std::unique_ptr<PartOnePage> &one = m_partOne.at(pageIndex(variant));
+    std::unique_ptr<PartTwoPage> &two = m_partTwo.at(pageIndex(variant));
+    // Form2 and Form3 are variant 1's, Form4 and Form5 variant 2's, Form6 and Form7 variant 3's.
+    switch (variant) {
+    case 1:
+        one = std::make_unique<TForm2>();
+        two = std::make_unique<TForm3>();
+        break;
+    case 2:
+        one = std::make_unique<TForm4>();
+        two = std::make_unique<TForm5>();
+        break;
+    default:
+        one = std::make_unique<TForm6>();
+        two = std::make_unique<TForm7>();
+        break;
+    }
+    connect(one.get(), &PartOnePage::finished, this, [this, variant](const logic::PartOneAnswers &answers) {
+        m_flow.FinishPartOne(variant, answers);
+    });
+    connect(two.get(), &PartTwoPage::finished, this, [this, variant](const logic::PartTwoAnswers &answers) {
+        m_flow.FinishPartTwo(variant, answers);
+    });
+    PartOnePage *partOnePage = one.get();
+    PartTwoPage *partTwoPage = two.get();
+    connect(partOnePage, &PartOnePage::answersChanged, this,
+            [this, variant, partOnePage] { m_flow.AnswersGiven(variant, partOnePage->answers()); });
+    connect(partTwoPage, &PartTwoPage::answersChanged, this,
+            [this, variant, partTwoPage] { m_flow.AnswersGiven(variant, partTwoPage->answers()); });
+    for (ExamPage *page : {static_cast<ExamPage *>(one.get()), static_cast<ExamPage *>(two.get())}) {
+        connect(page, &ExamPage::abandonRequested, this, [this, variant] { m_flow.AbandonAttempt(variant); });
+        if (m_limit) // before the page is drawn once: its strip is part of it
+            page->countdown()->showLeft(m_limit->limitMs());
+        warmUp(page);
     }
 }
 
 PartOnePage *ExamWindows::partOne(int variant)
 {
-    createPages();
+    createPages(variant);
     return m_partOne.at(pageIndex(variant)).get();
 }
 
 PartTwoPage *ExamWindows::partTwo(int variant)
 {
-    createPages();
+    createPages(variant);
     return m_partTwo.at(pageIndex(variant)).get();
 }
 
@@ -265,14 +356,18 @@ namespace {
 // server to have read it: a round trip, at the first paint of the window's
 // next showing. Begun and ended without drawing once the window is hidden,
 // the store makes that wait while the student reads the window that came up.
+// The server has then read all of it, and it is drawn whole at the window's
+// next showing: its memory goes back to the system meanwhile, the store and
+// the server's copy stay, so the next showing makes nothing anew.
 void settleStore(QWidget *hidden)
 {
     QTimer::singleShot(0, hidden, [hidden] {
         QBackingStore *store = hidden->backingStore();
         if (!store || hidden->isVisible() || store->size().isEmpty())
             return;
-        store->beginPaint(QRegion(QRect(QPoint(), store->size())));
-        store->endPaint();
+        const StorePages pages = storePages(store);
+        if (pages.bits)
+            platform::releaseSharedPages(pages.bits, pages.size);
     });
 }
 
@@ -342,9 +437,9 @@ void ExamWindows::attemptOver()
         return;
     m_limit->stop();
     m_tick->stop();
-    if (!pagesCreated())
-        return;
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
+        if (!pagesCreated(variant))
+            continue;
         partOne(variant)->countdown()->showLeft(m_limit->limitMs());
         partTwo(variant)->countdown()->showLeft(m_limit->limitMs());
     }

@@ -34,8 +34,8 @@ class ExamWindows : public QObject, private logic::FlowView {
 
 public:
     enum class Pages {
-        AtOnce,          // all seven windows exist once constructed
-        AfterFirstPaint, // Form2 to Form7 follow once the start window is painted
+        AtOnce,     // all seven windows exist once constructed
+        WhenChosen, // a variant's two pages follow once it is chosen and the start window painted
     };
 
     explicit ExamWindows(Pages pages = Pages::AtOnce, QObject *parent = nullptr);
@@ -58,7 +58,10 @@ public:
     void start();
     // Creates Form2 to Form7, in their order, unless they exist.
     void createPages();
-    bool pagesCreated() const { return m_partOne[0] != nullptr; }
+    // Creates the variant's two pages unless they exist; 1 <= variant <= kVariantCount.
+    void createPages(int variant);
+    bool pagesCreated() const;
+    bool pagesCreated(int variant) const;
 
     TForm1 *startWindow() const { return m_start.get(); }
     // 1 <= variant <= kVariantCount. The pages are created first where they do not exist yet.
@@ -69,11 +72,17 @@ public:
     // Its second-press rule is off (0) unless set: the program sets InputGuard::studentGuardTime().
     InputGuard &inputGuard() { return m_inputGuard; }
 
+signals:
+    // The start window's first paint is done (with the pages built when chosen only).
+    void startWindowPainted();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *widgetFor(logic::AttemptState window);
+    void variantChosen(int variant);
+    bool event(QEvent *event) override;
 
     void showWindow(logic::AttemptState window) override;
     void hideWindow(logic::AttemptState window) override;
@@ -92,7 +101,9 @@ private:
     std::array<std::unique_ptr<PartOnePage>, content::kVariantCount> m_partOne;
     std::array<std::unique_ptr<PartTwoPage>, content::kVariantCount> m_partTwo;
     logic::AttemptFlow m_flow{*this};
-    bool m_pagesAfterFirstPaint = false;
+    bool m_pagesWhenChosen = false;
+    bool m_startPainted = false;
+    bool m_buildPosted = false; // the chosen variant's pages are to be built once events allow
     journal::Journal *m_journal = nullptr;
     std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
 

@@ -96,6 +96,10 @@ TForm1::TForm1(QWidget *parent)
         button->setFont(look::pixelFont(look::kColumnCaptionPixels));
         button->setGeometry(QRect(QPoint(0, kVariantStep * i), kFirstVariantGeometry.size()));
         m_variants[std::size_t(i)] = button;
+        connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                emit variantChosen(i + 1);
+        });
     }
     // Where Windows' theme draws the indicator larger than the window was laid out for (the
     // program brought down from the system's scale to fit a small screen, Platform.h), the
@@ -343,16 +347,23 @@ void TForm1::setResultTexts(const logic::ResultText &texts)
 // place, or just past the grade where a wider font would make the two touch.
 void TForm1::placeResults()
 {
+    // An empty label shows nothing, and a hidden one is neither a Tab stop nor
+    // shown to a screen reader.
+    for (QLabel *label : {m_grade, m_points})
+        label->setVisible(!label->text().isEmpty());
+    // Before the first result nothing is measured: the result font's first use
+    // costs the start window's first paint some 0.4 ms.
+    if (m_grade->isHidden() && m_points->isHidden() && !m_owner && !m_timeRanOut) {
+        m_grade->move(kGradePos);
+        m_points->move(kPointsLeft, kGradePos.y());
+        return;
+    }
     m_grade->move(kGradePos);
     m_grade->adjustSize();
     const int space = m_grade->fontMetrics().horizontalAdvance(QLatin1Char(' '));
     const int gradeEnd = kGradePos.x() + m_grade->fontMetrics().horizontalAdvance(m_grade->text());
     m_points->move(std::max(kPointsLeft, gradeEnd + space), kGradePos.y());
     m_points->adjustSize();
-    // An empty label shows nothing, and a hidden one is neither a Tab stop nor
-    // shown to a screen reader.
-    for (QLabel *label : {m_grade, m_points})
-        label->setVisible(!label->text().isEmpty());
     if (m_timeRanOut) {
         const int pointsEnd = m_points->x() + m_points->fontMetrics().horizontalAdvance(m_points->text());
         m_timeRanOut->move(pointsEnd + 2 * space, kGradePos.y());

@@ -67,6 +67,8 @@ public:
 
 signals:
     void continueRequested(std::optional<int> variant);
+    // A variant's button was turned on, by the student or by fixVariant().
+    void variantChosen(int variant);
 
 protected:
     void showEvent(QShowEvent *event) override;

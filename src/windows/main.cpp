@@ -99,8 +99,10 @@ int main(int argc, char *argv[])
     platform::useOwnPluginsOnly();
     const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);
     TForm1::startReadingBanner();
+    look::startReadingWindowIcon();
     accessibility::joinAccessibilityBus();
-    look::setUpApplication(*application);
+    look::applyDefaultFont(*application);
+    look::ignoreStyleSheets(*application);
     // The class journal and the exam conditions only where the teacher's settings file asks for them.
     const QString settingsPath = journal::journalSettingsPath();
     const journal::JournalSettings settings = journal::readJournalSettings(settingsPath);
@@ -109,13 +111,17 @@ int main(int argc, char *argv[])
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
-    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.useJournal(classJournal.get());
     const journal::TestSettings testSettings = journal::readTestSettings(settingsPath, settings.journalOn());
     if (!testSettings.problem.isEmpty())
         journal::reportToAdmin(journal::AdminEvent::Settings, testSettings.problem);
     windows.useTestSettings(testSettings);
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
+    // Qt's own texts are first needed by a field's context menu or a page's
+    // question, never by the start window's first paint, which comes sooner without them.
+    QObject::connect(&windows, &ExamWindows::startWindowPainted, application.get(),
+                     [&application] { look::loadQtTranslations(*application); });
     windows.start();
     return application->exec();
 }

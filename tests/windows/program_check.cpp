@@ -1,5 +1,5 @@
 // Linked into a copy of the program (its own main.cpp): once the start window
-// and the pages are up, checks that nothing from the command line or the
+// is up, checks that nothing from the command line or the
 // environment changed what the windows show, and ends the program with
 // exit code 0 or 1. The check starts from the application's constructor.
 //   GEO_FAKE_SHEET      a style sheet that a platform theme sets once the windows are up
@@ -66,13 +66,21 @@ void checkWindows(const char *when)
            at + ": platform " + QGuiApplication::platformName() + ", expected " + platform);
 }
 
+bool qtTextsInRussian()
+{
+    return QCoreApplication::translate("QLineEdit", "&Copy") != QLatin1String("&Copy");
+}
+
+// Once the start window is up and Qt's own texts are in (they follow its first paint).
 void whenUp()
 {
+    static int tries = 0;
     QWidget *start = topLevel(QStringLiteral("Form1"));
-    if (!start || !start->isVisible() || !topLevel(QStringLiteral("Form7"))) {
+    if ((!start || !start->isVisible() || !qtTextsInRussian()) && ++tries < 100) {
         QTimer::singleShot(50, qApp, whenUp);
         return;
     }
+    expect(qtTextsInRussian(), "Qt's own texts are in Russian");
     checkWindows("at start");
     QFile sheet(qEnvironmentVariable("GEO_FAKE_SHEET"));
     expect(sheet.open(QIODevice::ReadOnly), "the fake style sheet opens");

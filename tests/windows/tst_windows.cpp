@@ -1,5 +1,8 @@
 #include "WindowDriver.h"
 
+#include "Countdown.h"
+#include "JournalSettings.h"
+#include "Look.h"
 #include "PartOnePage.h"
 #include "PartTwoPage.h"
 #include "Platform.h"
@@ -181,7 +184,9 @@ private slots:
     void answerFieldsFollowTheirPrompts_data();
     void answerFieldsFollowTheirPrompts();
     void pageScrollsToTheFocusedControl();
-    void pagesFollowTheFirstPaint();
+    void aVariantsPagesFollowItsChoice_data();
+    void aVariantsPagesFollowItsChoice();
+    void pagesBuiltAtTheChoiceShowTheTimeLimit();
     void continuePressedBeforeThePagesExist();
 
 private:
@@ -221,16 +226,22 @@ void TestWindowsOnScreen::startsWithTheStartWindowAlone()
     QCOMPARE(resultLine(), QStringLiteral(" "));
     QCOMPARE(QString(form(4)->metaObject()->className()), QStringLiteral("TForm4"));
 
-    // Created in their order, Form1 first, whether the pages come at once or
-    // after the first paint.
+    // Created in their order, Form1 first; as the variants are chosen, only the chosen ones' pages.
     m_windows.reset();
-    for (ExamWindows::Pages pages : {ExamWindows::Pages::AtOnce, ExamWindows::Pages::AfterFirstPaint}) {
+    {
         CreationOrder order;
-        ExamWindows windows(pages);
-        windows.start();
-        QTRY_VERIFY(windows.pagesCreated());
+        ExamWindows windows(ExamWindows::Pages::AtOnce);
         QCOMPARE(order.forms(), QStringList({"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"}));
     }
+    CreationOrder order;
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
+    windows.start();
+    QVERIFY(QTest::qWaitForWindowExposed(form(keyed::kStartForm)));
+    for (int variant : {3, 1}) {
+        chooseVariant(variant);
+        QTRY_VERIFY(windows.pagesCreated(variant));
+    }
+    QCOMPARE(order.forms(), QStringList({"Form1", "Form6", "Form7", "Form2", "Form3"}));
 }
 
 // What a teacher sees in the task bar, as the menu entry shows it; the
@@ -251,7 +262,8 @@ void TestWindowsOnScreen::everyWindowCarriesTheGlobe()
 }
 
 // The start window takes the banner that was decoded on a thread while the
-// program came up, once: a second start window reads it again, alike.
+// program came up, once: a second start window reads it again, alike. So does
+// the window icon.
 void TestWindowsOnScreen::bannerReadEarlyIsTheBanner()
 {
     const QImage banner = QImage(QStringLiteral(":/assets/banner.png")).convertToFormat(QImage::Format_RGB32);
@@ -261,6 +273,14 @@ void TestWindowsOnScreen::bannerReadEarlyIsTheBanner()
         TForm1 start;
         const QPixmap picture = start.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap(Qt::ReturnByValue);
         QVERIFY2(picture.toImage().convertToFormat(QImage::Format_RGB32) == banner, which);
+    }
+    // The globe of every window, alike.
+    const QImage globe = QPixmap(QStringLiteral(":/assets/icon-48.png")).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!globe.isNull());
+    look::startReadingWindowIcon();
+    for (const char *which : {"read early", "read again"}) {
+        const QImage icon = look::windowIcon().pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(icon == globe, which);
     }
 }
 
@@ -680,32 +700,116 @@ void TestWindowsOnScreen::pageScrollsToTheFocusedControl()
     QTRY_COMPARE(QApplication::focusWidget(), capitalBox(1, 1));
 }
 
-// As the program starts: the start window first, the six pages once it is painted.
-void TestWindowsOnScreen::pagesFollowTheFirstPaint()
+namespace {
+
+// Whether any of a variant's pages existed when the start window was first painted.
+class PagesAtFirstPaint : public QObject {
+public:
+    explicit PagesAtFirstPaint(const ExamWindows &windows) : m_windows(windows)
+    {
+        windows.startWindow()->installEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+    bool anyBuilt() const { return m_anyBuilt; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            for (int variant = 1; variant <= content::kVariantCount; ++variant)
+                m_anyBuilt = m_anyBuilt || m_windows.pagesCreated(variant);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const ExamWindows &m_windows;
+    bool m_painted = false;
+    bool m_anyBuilt = false;
+};
+
+} // namespace
+
+// As the program starts: the start window first, painted before any page is
+// built; then the two pages of the variant chosen, by the student or by the
+// teacher's settings, and no other's. The choice itself builds nothing: the
+// pages follow once events allow.
+void TestWindowsOnScreen::aVariantsPagesFollowItsChoice_data()
 {
+    QTest::addColumn<int>("fixed");
+    QTest::addColumn<int>("variant");
+    QTest::addRow("chosen by the student, 1") << 0 << 1;
+    QTest::addRow("chosen by the student, 3") << 0 << 3;
+    QTest::addRow("fixed by the teacher, 2") << 2 << 2;
+}
+
+void TestWindowsOnScreen::aVariantsPagesFollowItsChoice()
+{
+    QFETCH(int, fixed);
+    QFETCH(int, variant);
     m_windows.reset();
-    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
-    QVERIFY(!windows.pagesCreated());
-    QVERIFY(!form(2));
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
+    if (fixed)
+        windows.startWindow()->fixVariant(fixed);
+    const PagesAtFirstPaint atFirstPaint(windows);
     windows.start();
-    QVERIFY(!windows.pagesCreated());
-    QTRY_VERIFY(windows.pagesCreated());
+    QVERIFY(!windows.pagesCreated(variant));
+    QTRY_VERIFY(atFirstPaint.painted());
+    QVERIFY(!atFirstPaint.anyBuilt());
+    if (!fixed) {
+        for (int settle = 0; settle < 5; ++settle)
+            QCoreApplication::processEvents();
+        QVERIFY(!windows.pagesCreated());
+        control<QRadioButton>(1, QStringLiteral("RadioButton%1").arg(variant))->click();
+        QVERIFY(!windows.pagesCreated(variant));
+    }
+    QTRY_VERIFY(windows.pagesCreated(variant));
+    for (int other = 1; other <= content::kVariantCount; ++other) {
+        QCOMPARE(windows.pagesCreated(other), other == variant);
+        QCOMPARE(form(partOneForm(other)) != nullptr, other == variant);
+        QCOMPARE(form(partTwoForm(other)) != nullptr, other == variant);
+    }
     verifyOneVisible(1);
-    takeAttempt(1, keyedPositions(1), PartTwoPlan{keyedCapitals(1), {}, keyedTexts(1)});
+    takeAttempt(variant, keyedPositions(variant),
+                PartTwoPlan{keyedCapitals(variant), {}, keyedTexts(variant)});
     QCOMPARE(resultLine(), QStringLiteral("Ваша оценка 5 (41 баллов)"));
 }
 
+// With a time limit, the pages built at the choice show the whole time, as
+// pages built at once do.
+void TestWindowsOnScreen::pagesBuiltAtTheChoiceShowTheTimeLimit()
+{
+    m_windows.reset();
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
+    journal::TestSettings settings;
+    settings.minutes = 40;
+    windows.useTestSettings(settings);
+    windows.start();
+    QVERIFY(QTest::qWaitForWindowExposed(form(keyed::kStartForm)));
+    chooseVariant(3);
+    QTRY_VERIFY(windows.pagesCreated(3));
+    const QString whole = conditions::leftText(40 * 60 * 1000);
+    QCOMPARE(windows.partOne(3)->countdown()->text(), whole);
+    QCOMPARE(windows.partTwo(3)->countdown()->text(), whole);
+}
+
+// «Продолжить» pressed before the chosen variant's pages exist: the switch
+// builds them and waits for them; the other variants' pages stay unbuilt.
 void TestWindowsOnScreen::continuePressedBeforeThePagesExist()
 {
     m_windows.reset();
-    ExamWindows windows(ExamWindows::Pages::AfterFirstPaint);
+    ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.start();
-    QVERIFY(!windows.pagesCreated());
+    QVERIFY(!windows.pagesCreated(2));
     control<QRadioButton>(1, "RadioButton2")->setChecked(true);
     control<QPushButton>(1, "Button1")->click();
-    QVERIFY(windows.pagesCreated());
+    QVERIFY(windows.pagesCreated(2));
     verifyOneVisible(partOneForm(2));
-    QCOMPARE(QString(form(7)->metaObject()->className()), QStringLiteral("TForm7"));
+    QCOMPARE(QString(form(5)->metaObject()->className()), QStringLiteral("TForm5"));
+    QVERIFY(!windows.pagesCreated(1) && !windows.pagesCreated(3));
+    QCoreApplication::processEvents();
+    QVERIFY(!windows.pagesCreated(1) && !windows.pagesCreated(3));
 }
 
 QTEST_MAIN(TestWindowsOnScreen)
