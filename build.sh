@@ -36,7 +36,7 @@ packaging=(dpkg-dev file lintian)
 windows_packages=(make perl python3 dpkg-dev autoconf automake libtool
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     qttranslations5-l10n
-    imagemagick zip nsis
+    imagemagick zip nsis locales
     wine wine32:i386 fonts-wine fonts-liberation
     xvfb xauth xdotool)
 build=build

@@ -6,9 +6,9 @@
 #                                        program, the DLLs it loads and their licences, nothing more
 #   geography-test-VERSION-win32.zip     that folder, zipped
 #   geography-test-VERSION-setup.exe     the installer (NSIS; /S installs silently)
-# The DLLs are found by following the import tables from the program and from Qt's two plugins
-# (the platform and the style, which Qt loads by name at run time) through Qt's bin folder and the
-# MinGW runtime; DLLs of Windows itself stay out.
+# The DLLs are found by following the import tables from the programs and from the Qt plugins of
+# plugins.txt (which Qt loads by name at run time) through Qt's bin folder and the MinGW runtime;
+# DLLs of Windows itself stay out.
 set -euo pipefail
 build=$(realpath "${1:?usage: package.sh BUILD_DIR QT_PREFIX}")
 qt=$(realpath "${2:?usage: package.sh BUILD_DIR QT_PREFIX}")
@@ -19,12 +19,15 @@ program="$build/src/windows/geography-test.exe"
 
 folder="$build/geography-test"
 rm -rf "$folder"
-mkdir -p "$folder/platforms" "$folder/styles"
+mkdir -p "$folder"
 install -m 644 "$program" "$folder/"
 # «Журнал класса», the teacher's summary of the class journal.
 install -m 644 "$build/src/summary/geography-journal.exe" "$folder/"
-install -m 644 "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
-install -m 644 "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+queue=("$folder/geography-test.exe" "$folder/geography-journal.exe")
+while read -r plugin; do
+    install -D -m 644 "$qt/plugins/$plugin" "$folder/$plugin"
+    queue+=("$folder/$plugin")
+done < <(sed -n 's/^ship[[:space:]]\+\([^[:space:]]*\).*/\1/p' "$here/plugins.txt")
 
 # Where the DLLs a program imports may come from, other than Windows.
 search=("$qt/bin")
@@ -36,8 +39,6 @@ done
 imports() {
     i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
 }
-queue=("$folder/geography-test.exe" "$folder/geography-journal.exe" "$folder/platforms/qwindows.dll"
-    "$folder/styles/qwindowsvistastyle.dll")
 while [ ${#queue[@]} -gt 0 ]; do
     file=${queue[0]}
     queue=("${queue[@]:1}")
@@ -68,8 +69,8 @@ crlf /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright "$licences/GCC-ru
 qt_source=$(head -n 1 "$qt/.configure-line")
 sed 's/$/\r/' >"$licences/README.txt" <<TEXT
 Qt5Core.dll, Qt5Gui.dll, Qt5Widgets.dll, Qt5PrintSupport.dll (for geography-journal.exe),
-platforms/qwindows.dll and styles/qwindowsvistastyle.dll are Qt, under the GNU Lesser General
-Public License version 3 (Qt-LGPL-3.txt, with GPL-3.txt).
+platforms/qwindows.dll, styles/qwindowsvistastyle.dll and printsupport/windowsprintersupport.dll
+are Qt, under the GNU Lesser General Public License version 3 (Qt-LGPL-3.txt, with GPL-3.txt).
 They are built unchanged from Debian's source package qtbase-opensource-src $qt_source
 (https://deb.debian.org/debian/pool/main/q/qtbase-opensource-src/, or snapshot.debian.org) by
 packaging/windows/build-qt.sh of this program's source, and may be replaced by other builds of
@@ -84,24 +85,30 @@ rm -f "$zip_file"
 (cd "$build" && zip -q -r -9 "$zip_file" geography-test)
 
 # The installer names each file it installs, so that the uninstaller removes those and nothing
-# else (the folder is removed only when it is left empty). The uninstaller is built first: the
-# installer carries it.
+# else (the folder is removed only when it is left empty), and both try each of them before they
+# change anything (checks: a file in use by a running program stops them). The uninstaller is
+# built first: the installer carries it.
 setup="$build/geography-test-$version-setup.exe"
 uninstaller="$build/uninstall.exe"
 files="$build/installer-files.nsh"
 unfiles="$build/installer-unfiles.nsh"
+checks="$build/installer-checks.nsh"
 : >"$files"
 : >"$unfiles"
+: >"$checks"
+# The installer unpacks into its staging folder (STAGING in installer.nsi) and then moves each
+# file into its place.
 for dir in $(cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | sort); do
-    echo "CreateDirectory \"\$INSTDIR\\${dir//\//\\}\"" >>"$files"
+    echo "CreateDirectory \"\${STAGING}\\${dir//\//\\}\"" >>"$files"
 done
 for file in $(cd "$folder" && find . -type f | sed 's|^\./||' | sort); do
     windows_name=${file//\//\\}
     subdir=$(dirname "$file")
     subdir=${subdir//\//\\}
-    if [ "$subdir" = . ]; then out="\$INSTDIR"; else out="\$INSTDIR\\$subdir"; fi
+    if [ "$subdir" = . ]; then out="\${STAGING}"; else out="\${STAGING}\\$subdir"; fi
     printf 'SetOutPath "%s"\nFile "%s"\n' "$out" "$folder/$file" >>"$files"
     echo "Delete \"\$INSTDIR\\$windows_name\"" >>"$unfiles"
+    echo "Push \"$windows_name\"" >>"$checks"
 done
 echo "SetOutPath \"\$INSTDIR\"" >>"$files"
 for dir in $(cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r); do
@@ -109,14 +116,14 @@ for dir in $(cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | sort 
 done
 icon="$here/../../assets/geography-test.ico"
 makensis -V2 -INPUTCHARSET UTF8 \
-    "-DVERSION=$version" "-DOUTFILE=$uninstaller" "-DICON=$icon" "-DUNFILES=$unfiles" \
+    "-DVERSION=$version" "-DOUTFILE=$uninstaller" "-DICON=$icon" "-DUNFILES=$unfiles" "-DCHECKS=$checks" \
     "$here/uninstaller.nsi"
 size_kb=$(( $(du -sk "$folder" | cut -f1) + $(du -k "$uninstaller" | cut -f1) ))
 # In megabytes with a decimal comma, as a Russian reader writes it.
 size_text="$(awk -v kb="$size_kb" 'BEGIN { printf "%.1f", kb / 1024 }' | tr . ,) МБ"
 makensis -V2 -INPUTCHARSET UTF8 \
     "-DVERSION=$version" "-DOUTFILE=$setup" "-DICON=$icon" \
-    "-DFILES=$files" "-DUNINSTALLER_FILE=$uninstaller" "-DSIZE_KB=$size_kb" "-DSIZE_TEXT=$size_text" \
+    "-DFILES=$files" "-DCHECKS=$checks" "-DUNINSTALLER_FILE=$uninstaller" "-DSIZE_KB=$size_kb" "-DSIZE_TEXT=$size_text" \
     "$here/installer.nsi"
 
 echo "The folder: $folder ($(du -sh "$folder" | cut -f1), $(find "$folder" -type f | wc -l) files)"

@@ -3,10 +3,13 @@
 #   bash packaging/windows/test-installer.sh BUILD_DIR
 # in a fresh 32-bit Wine prefix: a silent install (/S); the program, its uninstaller, the
 # Start-menu shortcut and the entry in the list of programs are there; the installed program,
-# started with nothing but its own folder, shows its start window; while it is open a silent
-# install and a silent uninstall both end with exit code 2 and change no file, shortcut or entry;
-# the program closes when asked; a silent install over it then succeeds, and a silent uninstall
-# leaves the prefix's files and its list of programs as they were before.
+# started with nothing but its own folder, shows its start window; while it is open, and again
+# while «Журнал класса» is open, a silent install and a silent uninstall both end with exit code 2
+# and change no file, shortcut or entry; each program closes when asked, and neither asked Qt for
+# a kind of plugin that the package does not ship (plugins.txt; «Журнал класса» is asked to print
+# for it); with one DLL held open by another program, an update changes no file (exit code 2);
+# a silent install over them then succeeds, and a silent uninstall leaves the prefix's files and
+# its list of programs as they were before.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine-prefix.sh
@@ -54,16 +57,77 @@ registered | grep -q '"QuietUninstallString"=.*uninstall.exe.* /S' || fail "no s
 registered | grep -q '"Publisher"=".' || fail "the list of programs names no publisher"
 echo "test-installer: installed into $folder, shortcut ${shortcut#"$drive"/}"
 
-# The installed program, from its own folder only.
-wine 'C:\Program Files\Geography Test\geography-test.exe' &
-program=$!
-window=
-for _ in $(seq 60); do
-    window=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    kill -0 "$program" 2>/dev/null || fail "the installed program ended before it showed a window"
+# Qt names each kind of plugin it looks for (QT_DEBUG_PLUGINS, handed on by Wine as WINEQT_*):
+# each must be loaded from the program's folder, or be a kind that plugins.txt says none is needed of.
+check_plugins() {
+    local log=$1 what=$2 kind
+    grep -q "loaded library \"C:/Program Files/Geography Test/platforms/" "$log" ||
+        fail "$what loaded no platform plugin from its folder (see $log)"
+    while read -r kind; do
+        grep -q "loaded library \"C:/Program Files/Geography Test/$kind/" "$log" && continue
+        grep -qE "^none[[:space:]]+$kind([[:space:]]|\$)" "$here/plugins.txt" && continue
+        fail "$what asked Qt for a plugin of $kind, which the package does not ship (plugins.txt)"
+    done < <(sed -n 's|.*checking directory path "C:/Program Files/Geography Test/\([^"]*\)".*|\1|p' "$log" | sort -u)
+}
+
+# Starts an installed program (its file name, its window's title) in the background: sets
+# program (its process) and window.
+start_installed() {
+    local file=$1 title=$2
+    WINEQT_DEBUG_PLUGINS=1 WINEQT_FORCE_STDERR_LOGGING=1 \
+        wine "C:\\Program Files\\Geography Test\\$file" 2>"$build/installer-${file%.exe}.log" &
+    program=$!
+    window=
+    for _ in $(seq 60); do
+        window=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        kill -0 "$program" 2>/dev/null || fail "the installed $file ended before it showed a window"
+        sleep 0.5
+    done
+    [ -n "$window" ] || fail "the installed $file showed no window within 30 s"
+}
+
+# Closed as a student or a teacher closes it (Alt+F4), the program ends by itself.
+close_installed() {
+    local what=$1 status=0
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
     sleep 0.5
-done
-[ -n "$window" ] || fail "the installed program showed no start window within 30 s"
+    xdotool key --window "$window" alt+F4 2>/dev/null || xdotool key alt+F4
+    for _ in $(seq 40); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.5
+    done
+    if kill -0 "$program" 2>/dev/null; then
+        fail "$what did not end within 20 s of being asked to close"
+    fi
+    wait "$program" || status=$?
+    [ "$status" -eq 0 ] || fail "$what ended with status $status"
+}
+
+# While a program is open, neither a silent install nor a silent uninstall changes anything, and
+# both say so in their exit code.
+installed() {
+    (cd "$drive" && find "Program Files/Geography Test" ProgramData/Microsoft/Windows/"Start Menu" \
+        -printf '%p %s %T@\n' | sort)
+    registered
+}
+refused_while_open() {
+    local what=$1 step status
+    installed >"$build/installer-open-before.txt"
+    for step in "$setup" 'C:\Program Files\Geography Test\uninstall.exe'; do
+        status=0
+        wine "$step" /S || status=$?
+        [ "$status" -eq 2 ] || fail "$(basename "$step") /S with $what open ended with status $status, not 2"
+        installed >"$build/installer-open-after.txt"
+        if ! diff "$build/installer-open-before.txt" "$build/installer-open-after.txt" >&2; then
+            fail "$(basename "$step") /S with $what open changed the installation"
+        fi
+        kill -0 "$program" 2>/dev/null || fail "$what ended during $(basename "$step") /S"
+    done
+    echo "test-installer: with $what open, silent install and uninstall refused (exit 2), nothing changed"
+}
+
+# The installed program, from its own folder only.
+start_installed geography-test.exe "$title"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 echo "test-installer: the start window is shown ($geometry)"
 import -window root "$build/installer-start-window.png" 2>/dev/null || true
@@ -72,40 +136,53 @@ height=${geometry#*x}
 if [ "$width" -lt 912 ] || [ "$height" -lt 441 ]; then
     fail "the start window is $geometry, smaller than 912x441"
 fi
+refused_while_open "the test"
+close_installed "the test"
+check_plugins "$build/installer-geography-test.log" "the test"
 
-# While it is open, neither a silent install nor a silent uninstall changes anything, and both say
-# so in their exit code.
-installed() {
-    (cd "$drive" && find "Program Files/Geography Test" ProgramData/Microsoft/Windows/"Start Menu" \
-        -printf '%p %s %T@\n' | sort)
-    registered
-}
-installed >"$build/installer-open-before.txt"
-for step in "$setup" 'C:\Program Files\Geography Test\uninstall.exe'; do
-    status=0
-    wine "$step" /S || status=$?
-    [ "$status" -eq 2 ] || fail "$(basename "$step") /S with the program open ended with status $status, not 2"
-    installed >"$build/installer-open-after.txt"
-    if ! diff "$build/installer-open-before.txt" "$build/installer-open-after.txt" >&2; then
-        fail "$(basename "$step") /S with the program open changed the installation"
-    fi
-    kill -0 "$program" 2>/dev/null || fail "the program ended during $(basename "$step") /S"
-done
-echo "test-installer: with the program open, silent install and uninstall refused (exit 2), nothing changed"
-# Closed as a student closes it (Alt+F4 on the start window), it ends by itself.
+# «Журнал класса», the teacher's program, holds the same Qt DLLs. «Печать…» (the fourth button,
+# three Tabs from the first) makes it ask Qt for its printer support.
+start_installed geography-journal.exe "Журнал класса"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
-xdotool key --window "$window" alt+F4 2>/dev/null || xdotool key alt+F4
-for _ in $(seq 40); do
-    kill -0 "$program" 2>/dev/null || break
+xdotool key --window "$window" Tab Tab Tab space
+for _ in $(seq 20); do
+    grep -q 'checking directory path ".*/printsupport"' "$build/installer-geography-journal.log" && break
     sleep 0.5
 done
-if kill -0 "$program" 2>/dev/null; then
-    fail "the program did not end within 20 s of being asked to close"
-fi
+grep -q 'checking directory path ".*/printsupport"' "$build/installer-geography-journal.log" ||
+    fail "«Печать…» in «Журнал класса» did not ask Qt for its printer support"
+refused_while_open "«Журнал класса»"
+close_installed "«Журнал класса»"
+check_plugins "$build/installer-geography-journal.log" "«Журнал класса»"
+echo "test-installer: every kind of plugin the two programs asked for is shipped or not needed"
+
+# An update replaces every file or none: with one DLL held open by another program (as a virus
+# scanner may hold it: it can be read and written, not renamed), the silent install ends with
+# exit code 2 and every file is as it was, with nothing of the update left in the folder.
+holder="$build/tests/winexe/hold_file.exe"
+[ -f "$holder" ] || fail "no $holder; build first"
+listed() { (cd "$folder" && find . -mindepth 1 -printf '%p %s %T@\n' | sort); }
+# The update brings the same files with the same times: the old ones are dated back, so that any
+# file replaced shows.
+find "$folder" -type f -exec touch -d 2020-01-01 {} +
+listed >"$build/installer-held-before.txt"
+wine "$holder" 'C:\Program Files\Geography Test\styles\qwindowsvistastyle.dll' 120 >"$build/installer-held.txt" &
+held=$!
+for _ in $(seq 40); do
+    grep -q HOLDING "$build/installer-held.txt" && break
+    sleep 0.5
+done
+grep -q HOLDING "$build/installer-held.txt" || fail "hold_file.exe did not open the DLL"
 status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+wine "$setup" /S || status=$?
+[ "$status" -eq 2 ] || fail "the install with a DLL held open ended with status $status, not 2"
+listed >"$build/installer-held-after.txt"
+diff "$build/installer-held-before.txt" "$build/installer-held-after.txt" >&2 ||
+    fail "the install with a DLL held open changed the program's files"
+kill "$held"
+wait "$held" 2>/dev/null || true
+echo "test-installer: with a DLL held open, the update replaced no file (exit 2)"
 
 # Closed, the program can be installed over (a new version on a lab's PCs).
 wine "$setup" /S || fail "the silent install over the closed program ended with status $?"

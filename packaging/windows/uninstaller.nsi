@@ -1,10 +1,11 @@
 ; The uninstaller that the installer puts beside the program, built by package.sh:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DOUTFILE=<uninstall.exe> -DICON=<ico>
-;            -DUNFILES=<uninstall list> uninstaller.nsi
+;            -DUNFILES=<uninstall list> -DCHECKS=<list of files to check> uninstaller.nsi
 ; It is a program of its own, not NSIS's built-in uninstaller: that one starts a copy of itself
 ; from the temporary folder and ends at once with exit code 0, so a script never learns whether
 ; the copy refused. This one does its work itself and ends with its result: 0 when the program
-; is removed, 2 (and nothing changed) while the program is open, 1 when the teacher cancels.
+; is removed, 2 (and nothing changed) while a program of the package is open, 1 when the teacher
+; cancels.
 ; `uninstall.exe /S` removes the program without a question.
 !include "common.nsh"
 !include FileFunc.nsh
@@ -78,6 +79,7 @@ FunctionEnd
 Section
     ; Before anything is removed: an open program would keep its files, with nothing left to
     ; remove them.
+    StrCpy $R9 $INSTDIR
     Call RefuseWhileRunning
 
     Delete "$SMPROGRAMS\${NAME}.lnk"
@@ -100,11 +102,33 @@ FunctionEnd
 
 ; ---------------------------------------------------------------------------------------------
 ; The class journal: the «Журнал класса» shortcut and the settings file that the installer's
-; /JOURNAL= wrote beside the program (installer.nsi). The folder itself goes with the finisher.
-!define JOURNAL_NAME "Журнал класса"
-
+; switches wrote beside the program (installer.nsi). The folder itself goes with the finisher.
+; The settings' text is kept in the registry (HKLM\Software\geography-test, Settings), where only
+; an administrator writes, so that the next install, without switches, puts them back: an
+; uninstall and an install keep the journal and the time limit as they were.
+;   reg delete HKLM\Software\geography-test /f    forgets them
 Section "-Journal"
     Delete "$SMPROGRAMS\${JOURNAL_NAME}.lnk"
-    Delete "$INSTDIR\geography-test.ini"
+    ClearErrors
+    FileOpen $R3 "$INSTDIR\${SETTINGS_FILE}" r
+    ${IfNot} ${Errors}
+        StrCpy $R4 ""
+        FileReadWord $R3 $0
+        ${If} $0 <> 0xFEFF
+            FileSeek $R3 0 SET
+        ${EndIf}
+        ${Do}
+            ClearErrors
+            FileReadUTF16LE $R3 $0
+            ${IfThen} ${Errors} ${|} ${ExitDo} ${|}
+            StrCpy $R4 "$R4$0"
+        ${Loop}
+        FileClose $R3
+        ${IfThen} $R4 != "" ${|} WriteRegStr HKLM "${KEPT_KEY}" "Settings" $R4 ${|}
+    ${EndIf}
+    Delete "$INSTDIR\${SETTINGS_FILE}"
     RMDir "$INSTDIR"
+    Delete "$APPDATA\geography-test\admin.log"
+    Delete "$APPDATA\geography-test\admin.log.1"
+    RMDir "$APPDATA\geography-test"
 SectionEnd

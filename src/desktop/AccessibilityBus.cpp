@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -27,6 +28,9 @@
 #include <cstdlib>
 #include <memory>
 #endif
+
+// How the program joined the accessibility bus (QT_LOGGING_RULES="geography.accessibility=true").
+Q_LOGGING_CATEGORY(lcAccessibility, "geography.accessibility", QtCriticalMsg)
 
 namespace accessibility {
 
@@ -192,12 +196,16 @@ void joinAccessibilityBus()
     if (!session.isConnected() || !session.interface()->isServiceRegistered(kBusService))
         return; // Qt's own watch for the bus copes with one that comes later.
     const QByteArray address = busAddress(session).toLatin1();
-    if (address.isEmpty())
+    if (address.isEmpty()) {
+        qCWarning(lcAccessibility) << "the accessibility bus gave no address";
         return;
+    }
 
     std::unique_ptr<xcb_connection_t, XcbDisconnect> x(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(x.get()))
+    if (xcb_connection_has_error(x.get())) {
+        qCWarning(lcAccessibility) << "no X connection to hand Qt the bus address" << address;
         return;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
     const char name[] = "AT_SPI_BUS";
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
@@ -212,6 +220,7 @@ void joinAccessibilityBus()
         QAccessible::isActive(); // the property is there: Qt connects at once
         return;
     }
+    qCWarning(lcAccessibility) << "handing Qt the bus address" << address << "on the root window";
     xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_STRING, 8,
                         uint32_t(address.size()), address.constData());
     // A round trip: the server has the property before Qt asks for it.

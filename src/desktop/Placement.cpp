@@ -3,6 +3,7 @@
 #include "Platform.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +11,9 @@
 #include <QWindow>
 
 #include <algorithm>
+
+// Where each window was put and why (QT_LOGGING_RULES="geography.placement=true").
+Q_LOGGING_CATEGORY(lcPlacement, "geography.placement", QtCriticalMsg)
 
 namespace placement {
 
@@ -166,6 +170,8 @@ QSize place(QWidget *window, QPoint position, QSize size, Size given, Larger lar
     const QRect fitted = screen ? fitFrame(QRect(position, outer), screen->availableGeometry(), larger)
                                 : QRect(position, outer);
     const QSize client = fitted.size().shrunkBy(frame);
+    qCWarning(lcPlacement) << window->objectName() << "wanted" << QRect(position, outer) << "on"
+                           << (screen ? screen->availableGeometry() : QRect()) << "placed" << fitted;
     window->setFixedSize(client);
     platform::moveFrameTo(window, fitted.topLeft(), frame);
     return client;

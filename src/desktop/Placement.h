@@ -12,6 +12,10 @@ class QWidget;
 // area (the screen less the taskbar) holds it, and otherwise moves just far enough to lie in it.
 namespace placement {
 
+// The inside of the one window that keeps its size on any screen (the start window,
+// Larger::KeepCorner). On Windows the program scales itself so that it fits (Platform.h).
+constexpr QSize kFixedWindowClient(912, 441);
+
 // How a window's size is given: with its frame (the test pages) or for its inside alone (the
 // start window).
 enum class Size { Outer, Client };

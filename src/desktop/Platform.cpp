@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "Placement.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
@@ -18,10 +20,51 @@
 #include <windows.h>
 #include <dwmapi.h>
 
+#include <algorithm>
 #include <cmath>
 #endif
 
 namespace platform {
+
+#if defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+namespace {
+
+// The frame Windows draws around a window, at 100 %, with room to spare: 8 pixels a side
+// (Windows 10's invisible borders included) and a title bar of up to 31.
+constexpr QSize kFrameAllowance(16, 40);
+
+// The factor that brings the system's scale down to the largest of Windows' own steps (100, 125,
+// 150 … %) at which the start window fits the primary screen's free area; 1 where it fits as it
+// is. Windows' steps, not the exact fit: the windows' texts are checked at those scales, and at
+// a scale in between (110 %) a font rounded one pixel wider would no longer fit. The process is
+// made DPI-aware first, as Qt would make it (per monitor where Windows has that, 8.1 and later), so
+// that Windows gives the real pixels and DPI rather than scaled ones.
+qreal scaleThatFits()
+{
+    using SetAwareness = HRESULT(WINAPI *)(int);
+    const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    const auto setAwareness =
+        shcore ? reinterpret_cast<SetAwareness>(GetProcAddress(shcore, "SetProcessDpiAwareness")) : nullptr;
+    if (!setAwareness || FAILED(setAwareness(2))) // PROCESS_PER_MONITOR_DPI_AWARE
+        SetProcessDPIAware();
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    RECT area;
+    if (dpi <= 96 || !SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+        return 1;
+    const qreal scale = dpi / 96.0;
+    const QSize needed = placement::kFixedWindowClient + kFrameAllowance;
+    const qreal largest = std::min((area.right - area.left) / qreal(needed.width()),
+                                   (area.bottom - area.top) / qreal(needed.height()));
+    if (largest >= scale)
+        return 1;
+    return std::max(1.0, std::floor(largest * 4) / 4) / scale;
+}
+
+} // namespace
+#endif
 
 void prepareApplication()
 {
@@ -35,6 +78,9 @@ void prepareApplication()
     const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
     if (!asked.isEmpty() && !asked.startsWith("windows"))
         return;
+    const qreal fit = scaleThatFits();
+    if (fit < 1 && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(fit, 'f', 4));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

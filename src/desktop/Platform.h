@@ -17,6 +17,10 @@ namespace platform {
 // otherwise draw them at 100 % with the style's indicators grown alone. Qt 5 on X11 would load
 // Mesa's OpenGL (some 46 MB of it) for a GL integration that the windows never use, as they paint
 // with QPainter alone: it is turned off unless the environment names one.
+// Where the system's scale would make the start window (placement::kFixedWindowClient and its
+// frame) larger than the screen's free area (1024 × 768 at 125 or 150 %, 1366 × 768 at 150 %), the
+// program takes the largest of Windows' own scale steps at which it fits, never below 100 %: every
+// control stays on the screen, at the designed layout, as large as the screen allows.
 void prepareApplication();
 
 // Gives a top-level window, before it shows, a taskbar button and an Alt+Tab entry

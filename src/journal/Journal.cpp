@@ -1,5 +1,6 @@
 #include "Journal.h"
 
+#include "AdminLog.h"
 #include "JournalCourier.h"
 
 #include <QDir>
@@ -75,7 +76,20 @@ void JournalCourier::deliver()
     }
     const JournalSpool::Aside aside = m_firstPass ? JournalSpool::Aside::Confirm : JournalSpool::Aside::Keep;
     m_firstPass = false;
-    const int waiting = m_folder.isEmpty() ? spool.count() : spool.deliverTo(m_folder, aside).waiting;
+    int waiting = 0;
+    if (m_folder.isEmpty()) {
+        waiting = spool.count();
+    } else {
+        const JournalSpool::Delivery delivery = spool.deliverTo(m_folder, aside);
+        waiting = delivery.waiting;
+        if (!delivery.problem.isEmpty() && delivery.problem != m_reported) {
+            reportToAdmin(AdminEvent::DeliveryFailed,
+                          QStringLiteral("%1: %2 (%3 waiting)")
+                              .arg(QDir::toNativeSeparators(m_folder), delivery.problem)
+                              .arg(delivery.waiting));
+        }
+        m_reported = delivery.problem;
+    }
     if ((waiting != 0 && !m_folder.isEmpty()) || !m_held.isEmpty())
         m_retry->start(m_retryMs);
     emit passDone(waiting);

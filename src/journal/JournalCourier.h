@@ -35,6 +35,7 @@ private:
     QString m_folder;
     int m_retryMs;
     QTimer *m_retry = nullptr;
+    QString m_reported; // the last failure told to the admin, so that a retry does not repeat it
     struct Held {
         QString name;
         QByteArray bytes;

@@ -65,6 +65,13 @@ QString decimal(double value)
     return QLocale(QLocale::Russian).toString(value, 'f', 1);
 }
 
+// Where a save dialog starts: the teacher's Documents, never the folder the program was started
+// in (on Windows that is Program Files, where a file saved would be hard to find).
+QString inDocuments(const QString &fileName)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(fileName);
+}
+
 } // namespace
 
 SummaryWindow::SummaryWindow(QWidget *parent)
@@ -625,7 +632,7 @@ void SummaryWindow::chooseFolder()
 void SummaryWindow::chooseCsv()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в CSV"),
-                                                      QStringLiteral("журнал.csv"),
+                                                      inDocuments(QStringLiteral("журнал.csv")),
                                                       QStringLiteral("Таблица CSV (*.csv)"));
     if (!path.isEmpty() && !exportCsv(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));
@@ -634,7 +641,7 @@ void SummaryWindow::chooseCsv()
 void SummaryWindow::choosePdf()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PDF"),
-                                                      QStringLiteral("журнал.pdf"),
+                                                      inDocuments(QStringLiteral("журнал.pdf")),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty() && !savePdf(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));

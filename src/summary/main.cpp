@@ -1,3 +1,4 @@
+#include "AdminLog.h"
 #include "JournalSettings.h"
 #include "Platform.h"
 #include "SummaryWindow.h"
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     SummaryWindow window;
     const QStringList args = application.arguments();
     const journal::JournalSettings settings = journal::readJournalSettings(journal::journalSettingsPath());
+    if (!settings.problem.isEmpty())
+        journal::reportToAdmin(journal::AdminEvent::Settings, settings.problem);
     const QString folder = args.size() > 1 ? args.at(1) : settings.folder;
     window.fitToScreen();
     window.show();

@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,7 +31,7 @@ public:
     using QLabel::QLabel;
 };
 
-constexpr QSize kClientSize(912, 441);
+constexpr QSize kClientSize = placement::kFixedWindowClient;
 constexpr QPoint kPosition(283, 124);
 constexpr QRect kBannerGeometry(8, 8, 889, 185);
 constexpr const char *kBannerResource = ":/assets/banner.png";
@@ -97,6 +101,21 @@ TForm1::TForm1(QWidget *parent)
                 emit variantChosen(i + 1);
         });
     }
+    // Where Windows' theme draws the indicator larger than the window was laid out for (the
+    // program brought down from the system's scale to fit a small screen, Platform.h), the
+    // buttons widen to their text rather than cut it.
+    int variantsWidth = kFirstVariantGeometry.width();
+    for (QRadioButton *button : m_variants) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect text = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        const int lacking = button->fontMetrics().horizontalAdvance(button->text()) - text.width();
+        variantsWidth = std::max(variantsWidth, kFirstVariantGeometry.width() + lacking);
+    }
+    variants->resize(variantsWidth, variants->height());
+    for (QRadioButton *button : m_variants)
+        button->resize(variantsWidth, button->height());
 
     m_button = new QPushButton(QStringLiteral("Продолжить"), this);
     m_button->setObjectName(QStringLiteral("Button1"));

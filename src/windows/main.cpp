@@ -1,4 +1,5 @@
 #include "AccessibilityBus.h"
+#include "AdminLog.h"
 #include "ExamWindows.h"
 #include "Journal.h"
 #include "JournalSettings.h"
@@ -53,6 +54,7 @@ std::vector<HeldMessage> heldMessages;
 void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
+        journal::reportToAdmin(journal::AdminEvent::StartUp, QStringLiteral("no display: ") + text);
         std::fputs(kNoDisplay, stderr);
         std::_Exit(1);
     }
@@ -80,6 +82,7 @@ std::unique_ptr<QApplication> openApplication(int &argc, char *argv[])
 int main(int argc, char *argv[])
 {
     if (!haveDisplay()) {
+        journal::reportToAdmin(journal::AdminEvent::StartUp, QStringLiteral("no display"));
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
@@ -103,12 +106,17 @@ int main(int argc, char *argv[])
     // The class journal and the exam conditions only where the teacher's settings file asks for them.
     const QString settingsPath = journal::journalSettingsPath();
     const journal::JournalSettings settings = journal::readJournalSettings(settingsPath);
+    if (!settings.problem.isEmpty())
+        journal::reportToAdmin(journal::AdminEvent::Settings, settings.problem);
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
         classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
     ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.useJournal(classJournal.get());
-    windows.useTestSettings(journal::readTestSettings(settingsPath, settings.journalOn()));
+    const journal::TestSettings testSettings = journal::readTestSettings(settingsPath, settings.journalOn());
+    if (!testSettings.problem.isEmpty())
+        journal::reportToAdmin(journal::AdminEvent::Settings, testSettings.problem);
+    windows.useTestSettings(testSettings);
     windows.inputGuard().setGuardTime(InputGuard::studentGuardTime());
     // Qt's own texts are first needed by a field's context menu or a page's
     // question, never by the start window's first paint, which comes sooner without them.

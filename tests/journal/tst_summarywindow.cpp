@@ -29,8 +29,10 @@
 #include <QTreeWidget>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <functional>
@@ -154,6 +156,7 @@ private slots:
     void chartLabelsDoNotRunTogether_data();
     void chartLabelsDoNotRunTogether();
     void fitsSmallScreens();
+    void saveDialogsStartInDocuments();
     void tenThousandRecordsOpen();
     void leavingColumn();
     void tabLeavesTheTable_data();
@@ -685,6 +688,32 @@ void TestSummaryWindow::fitsSmallScreens()
     window.fitToScreen();
     const QRect free = window.screen()->availableGeometry();
     QVERIFY(free.contains(window.geometry()));
+}
+
+// Each save dialog opens in the teacher's Documents (here a folder of the test's own), not in the
+// folder the program was started from.
+void TestSummaryWindow::saveDialogsStartInDocuments()
+{
+    QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    SummaryWindow window;
+    for (const char *name : {"ExportCsv", "SavePdf"}) {
+        QString shown;
+        QTimer::singleShot(0, &window, [&shown] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+                    shown = dialog->directory().absolutePath();
+                    dialog->reject();
+                }
+            }
+        });
+        window.findChild<QPushButton *>(QLatin1String(name))->click();
+        QCOMPARE(shown, QDir(documents).absolutePath());
+    }
+    qputenv("HOME", realHome);
 }
 
 void TestSummaryWindow::tenThousandRecordsOpen()

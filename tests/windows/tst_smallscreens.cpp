@@ -83,6 +83,7 @@ private slots:
     void windowsLieOnTheScreen();
     void everyControlCanBeReached_data();
     void everyControlCanBeReached();
+    void theStartWindowIsOnTheScreen();
     void theFocusIsInSight_data();
     void theFocusIsInSight();
 
@@ -235,6 +236,25 @@ void TestSmallScreens::everyControlCanBeReached()
         ++checked;
     }
     QVERIFY(checked >= 12); // fifteen groups and a button, or fifteen fields and boxes and a button
+}
+
+// On Windows the program scales itself so that the start window, which keeps its size, lies
+// wholly in the free area at every scale setting (Platform.h); elsewhere (the suite's virtual
+// screen of 800 × 600) it keeps its title bar's corner there.
+void TestSmallScreens::theStartWindowIsOnTheScreen()
+{
+    QWidget *window = form(1);
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect frame = window->geometry().marginsAdded(placement::frameMargins(window));
+    const QRect free = window->screen()->availableGeometry();
+    qInfo("Form1: frame %s, free area %s", qPrintable(describe(frame)), qPrintable(describe(free)));
+    QCOMPARE(window->size(), placement::kFixedWindowClient);
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        QVERIFY2(free.contains(frame), qPrintable(describe(frame) + " not in " + describe(free)));
+    else
+        QVERIFY2(free.contains(frame.topLeft()), qPrintable(describe(frame) + " starts outside " + describe(free)));
 }
 
 void TestSmallScreens::theFocusIsInSight_data()

@@ -48,11 +48,10 @@ void TestProgramFile::versionStrings_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
     QTest::addRow("product") << "ProductName" << "Итоговая контрольная работа по географии";
-    QTest::addRow("description") << "FileDescription"
-                                 << "Итоговая контрольная работа по курсу экономической и социальной географии мира";
+    QTest::addRow("description") << "FileDescription" << GEO_DESCRIPTION;
     QTest::addRow("product version") << "ProductVersion" << GEO_VERSION;
     QTest::addRow("file version") << "FileVersion" << GEO_VERSION;
-    QTest::addRow("file name") << "OriginalFilename" << "geography-test.exe";
+    QTest::addRow("file name") << "OriginalFilename" << GEO_PROGRAM_NAME ".exe";
     QTest::addRow("company") << "CompanyName" << "Geography Test Developers";
     QTest::addRow("copyright") << "LegalCopyright" << "© 2026 Geography Test Developers";
 }

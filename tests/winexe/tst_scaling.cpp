@@ -78,6 +78,7 @@ void TestScaling::windowsAtTheSystemScale_data()
 {
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("logical");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("functions");
 
@@ -88,20 +89,27 @@ void TestScaling::windowsAtTheSystemScale_data()
     };
     const Check checks[] = {
         {"text fits", GEO_TST_WINDOWS, {"nothingIsCutOrOverlapping", "answerFieldsFollowTheirPrompts"}},
-        {"placement", GEO_TST_SMALLSCREENS, {"windowsLieOnTheScreen", "everyControlCanBeReached"}},
+        {"placement", GEO_TST_SMALLSCREENS,
+         {"windowsLieOnTheScreen", "everyControlCanBeReached", "theStartWindowIsOnTheScreen"}},
         {"taskbar and frames", GEO_TST_WINDOWSTYLES, {}},
     };
-    // The lab's smallest monitor; a 1280 x 1024 one at 125 %; a 1366 x 768 laptop at 150 % (a
-    // logical screen of 910 x 512); a Full HD one at 200 %.
+    // The lab's smallest monitor, at 100, 125 and 150 % (where the start window would not fit, the
+    // program takes 100 %); a 1280 x 1024 one at 125 %; a 1366 x 768 laptop at 150 % (where it
+    // takes 125 %); a Full HD one at 200 %.
+    // The screen as the windows see it: the screen at the scale the program takes.
     const struct {
         int dpi;
         QSize screen;
-    } settings[] = {{96, {1024, 768}}, {120, {1280, 1024}}, {144, {1366, 768}}, {192, {1920, 1080}}};
+        QSize logical;
+    } settings[] = {{96, {1024, 768}, {1024, 768}},   {120, {1024, 768}, {1024, 768}},
+                    {144, {1024, 768}, {1024, 768}},  {120, {1280, 1024}, {1024, 819}},
+                    {144, {1366, 768}, {1093, 614}},  {192, {1920, 1080}, {960, 540}}};
     for (const auto &setting : settings) {
         for (const Check &check : checks) {
             QTest::addRow("%d dpi (%d %%), %dx%d, %s", setting.dpi, setting.dpi * 100 / 96,
                           setting.screen.width(), setting.screen.height(), check.name)
-                << setting.dpi << setting.screen << QString::fromLatin1(check.program) << check.functions;
+                << setting.dpi << setting.screen << setting.logical << QString::fromLatin1(check.program)
+                << check.functions;
         }
     }
 }
@@ -110,6 +118,7 @@ void TestScaling::windowsAtTheSystemScale()
 {
     QFETCH(int, dpi);
     QFETCH(QSize, screen);
+    QFETCH(QSize, logical);
     QFETCH(QString, program);
     QFETCH(QStringList, functions);
     QVERIFY(setSystemDpi(DWORD(dpi)));
@@ -132,10 +141,8 @@ void TestScaling::windowsAtTheSystemScale()
 
     // The windows were scaled: the placement test reports the screen as the windows see it.
     if (program == QLatin1String(GEO_TST_SMALLSCREENS)) {
-        const QString logical = QStringLiteral("screen 0,0 %1x%2")
-                                    .arg(qRound(screen.width() * 96.0 / dpi))
-                                    .arg(qRound(screen.height() * 96.0 / dpi));
-        QVERIFY2(output.contains(logical), qPrintable(QStringLiteral("no \"%1\" in:\n").arg(logical) + output));
+        const QString seen = QStringLiteral("screen 0,0 %1x%2").arg(logical.width()).arg(logical.height());
+        QVERIFY2(output.contains(seen), qPrintable(QStringLiteral("no \"%1\" in:\n").arg(seen) + output));
     }
 }
 
