@@ -26,13 +26,16 @@ void AttemptRecorder::answersGiven(const logic::AttemptOutcome &soFar)
 {
     if (m_id.isEmpty())
         return; // a page emptied as its attempt ends: nothing more to keep
-    m_journal.keepInProgress(recordOfAttempt(soFar, m_student, m_started, QDateTime::currentDateTime(), {}, m_id));
+    // The time used and the absences so far go with the answers: a program
+    // killed midway still leaves them in the record.
+    const ExamConditions conditions = m_conditions ? m_conditions(m_started, false) : ExamConditions{};
+    m_journal.keepInProgress(recordOfAttempt(soFar, m_student, m_started, QDateTime::currentDateTime(), conditions, m_id));
 }
 
 // The record is on the local disk (or held and on its way) before the result shows.
 void AttemptRecorder::attemptEnded(const logic::AttemptOutcome &outcome)
 {
-    const ExamConditions conditions = m_conditions ? m_conditions(m_started) : ExamConditions{};
+    const ExamConditions conditions = m_conditions ? m_conditions(m_started, true) : ExamConditions{};
     m_journal.keep(recordOfAttempt(outcome, m_student, m_started, QDateTime::currentDateTime(), conditions, m_id));
     m_id.clear();
     const bool finished = outcome.ending == logic::AttemptOutcome::Ending::Finished;

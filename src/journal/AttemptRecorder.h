@@ -24,8 +24,10 @@ public:
 
     // Who takes the next attempt, as the start window has them when it is begun.
     void setNextStudent(const Student &student) { m_next = student; }
-    // What the exam conditions add to the record of an attempt that ends.
-    void setConditions(std::function<ExamConditions(const QDateTime &started)> conditions)
+    // What the exam conditions add to the record of the attempt begun at
+    // started: as it stands while it goes on, and as it ended (ending).
+    using Conditions = std::function<ExamConditions(const QDateTime &started, bool ending)>;
+    void setConditions(Conditions conditions)
     {
         m_conditions = std::move(conditions);
     }
@@ -47,7 +49,7 @@ private:
     Student m_student; // of the attempt under way
     QDateTime m_started;
     QString m_id;
-    std::function<ExamConditions(const QDateTime &started)> m_conditions;
+    Conditions m_conditions;
 };
 
 } // namespace journal

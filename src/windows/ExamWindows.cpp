@@ -89,7 +89,8 @@ void ExamWindows::useJournal(journal::Journal *journal)
     if (!journal)
         return;
     connect(m_recorder.get(), &journal::AttemptRecorder::studentTaken, m_start.get(), &TForm1::clearStudent);
-    m_recorder->setConditions([this](const QDateTime &started) { return conditionsOfAttempt(started); });
+    m_recorder->setConditions(
+        [this](const QDateTime &started, bool ending) { return conditionsOfAttempt(started, ending); });
     connect(m_recorder.get(), &journal::AttemptRecorder::attemptKept, this, [this](const QString &owner) {
         m_start->setResultOwner(owner);
         showJournalNotice();
@@ -401,8 +402,9 @@ void ExamWindows::setResultTexts(const logic::ResultText &texts)
     m_start->setResultTexts(texts);
 }
 
-// What the exam conditions add to the record of the attempt that ends (begun at started).
-journal::ExamConditions ExamWindows::conditionsOfAttempt(const QDateTime &started)
+// What the exam conditions add to the record of the attempt begun at started: so far, or as it
+// ended (ending), when the absence under way, if any, is closed.
+journal::ExamConditions ExamWindows::conditionsOfAttempt(const QDateTime &started, bool ending)
 {
     journal::ExamConditions conditions;
     if (m_limit) {
@@ -410,7 +412,8 @@ journal::ExamConditions ExamWindows::conditionsOfAttempt(const QDateTime &starte
         conditions.elapsedMs = m_limit->elapsedMs();
     }
     if (m_absences) {
-        m_absences->stop();
+        if (ending)
+            m_absences->stop();
         conditions.absences.emplace();
         for (const logic::Absence &absence : m_absences->absences())
             conditions.absences->append({started.addMSecs(absence.leftAtMs), absence.durationMs});

@@ -91,7 +91,7 @@ private:
 
     void showJournalNotice();
     bool mayDropUnsaved();
-    journal::ExamConditions conditionsOfAttempt(const QDateTime &started);
+    journal::ExamConditions conditionsOfAttempt(const QDateTime &started, bool ending);
     void attemptOver();
     ExamPage *pageShown();
     void applicationStateChanged(Qt::ApplicationState state);

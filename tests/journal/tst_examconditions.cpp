@@ -143,6 +143,7 @@ private slots:
     void nextAttemptHasTheWholeTime();
     void problemToldWithoutJournal();
     void leavingRecorded();
+    void leavingKeptWhileUnderWay();
     void ownBoxesAreNoLeaving();
 };
 
@@ -365,6 +366,36 @@ void TestExamConditions::leavingRecorded()
     QCOMPARE(after, 3 * kMinute);
     QVERIFY(record.started >= before.addSecs(-1));
     QCOMPARE(record.elapsedMs, std::optional<qint64>(3 * kMinute + 25000 + 2 * kMinute + 6000 + 7000));
+}
+
+// The record of an attempt under way (what a killed program leaves) holds the
+// time used and the absences so far, beside the answers given.
+void TestExamConditions::leavingKeptWhileUnderWay()
+{
+    Exam exam(leaving(40), true);
+    signIn();
+    beginAttempt(2);
+    exam.step(kMinute);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    exam.step(20 * 1000);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    exam.step(10 * 1000);
+    answerPartOne(2, 1);
+    const QDir spool(exam.root.filePath(QStringLiteral("spool")));
+    const auto underWay = [&] {
+        const QStringList open = spool.entryList({QStringLiteral("*.geojournal.open")}, QDir::Files);
+        if (open.size() != 1)
+            return JournalRecord{};
+        QFile file(spool.filePath(open.first()));
+        return file.open(QIODevice::ReadOnly) ? readRecord(file.readAll()).record : JournalRecord{};
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(underWay().absences && !underWay().absences->isEmpty(), 5000);
+    const JournalRecord record = underWay();
+    QCOMPARE(record.absences->size(), 1);
+    QCOMPARE(record.absences->first().durationMs, 20000);
+    QCOMPARE(record.elapsedMs, std::optional<qint64>(kMinute + 30 * 1000));
+    QCOMPARE(record.timeLimitMinutes, std::optional<int>(40));
+    QVERIFY(!record.partOne.isEmpty());
 }
 
 // The close question (answered "Нет") and a capital list are the program's
