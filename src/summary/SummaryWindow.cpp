@@ -437,8 +437,13 @@ QString SummaryWindow::denominators() const
     for (int row : rows)
         flagged += m_model->counted(row) ? 0 : 1;
     const bool selected = !m_table->selectionModel()->selectedRows().isEmpty();
-    QString text = QStringLiteral("Считаются %1 (%2 строки таблицы): %3.")
-               .arg(m_scope->currentText(), selected ? QStringLiteral("выделенные") : QStringLiteral("все показанные"))
+    // The choice reads after «Считать:»; the sentence needs its own case.
+    const int scope = m_scope->currentData().toInt();
+    const QString counted = scope == int(journal::Scope::Last) ? QStringLiteral("Считается последняя попытка ученика")
+        : scope == int(journal::Scope::Best)                  ? QStringLiteral("Считается лучшая попытка ученика")
+                                                              : QStringLiteral("Считаются все попытки");
+    QString text = QStringLiteral("%1 (%2 строки таблицы): %3.")
+               .arg(counted, selected ? QStringLiteral("выделенные") : QStringLiteral("все показанные"))
                .arg(rows.size() - flagged);
     if (flagged)
         text += QStringLiteral(" Не учтено с пометками проверки: %1.").arg(flagged);

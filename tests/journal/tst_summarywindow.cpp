@@ -563,7 +563,7 @@ void TestSummaryWindow::lastAndBest()
     QStringList last = names();
     QCOMPARE(last.size(), kRows - 2);
     QVERIFY(last.contains(QStringLiteral("Кузнецов Олег —"))); // the abandoned one was his last
-    QVERIFY(find<QLabel>(window, "Counted")->text().contains(QStringLiteral("последнюю попытку ученика")));
+    QVERIFY(find<QLabel>(window, "Counted")->text().startsWith(QStringLiteral("Считается последняя попытка ученика")));
     scope->setCurrentIndex(scope->findData(int(Scope::Best)));
     const int best = std::max(*m_records[0].total, *m_records[1].total);
     QVERIFY(names().contains(QStringLiteral("Кузнецов Олег %1").arg(best)));
