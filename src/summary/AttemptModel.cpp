@@ -1,5 +1,7 @@
 #include "AttemptModel.h"
 
+#include "Report.h"
+
 #include "TeacherDecisions.h"
 
 #include <QBrush>
@@ -66,43 +68,6 @@ bool AttemptModel::hasLeaving() const
                        [](const FolderEntry &entry) { return bool(entry.record.absences); });
 }
 
-namespace {
-
-qint64 leavingMs(const JournalRecord &record)
-{
-    qint64 total = 0;
-    for (const JournalRecord::Absence &absence : record.absences.value_or(QList<JournalRecord::Absence>{}))
-        total += absence.durationMs;
-    return total;
-}
-
-// "1:35", whole seconds rounded up: a short absence is never "0:00".
-QString duration(qint64 ms)
-{
-    const qint64 seconds = (ms + 999) / 1000;
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// "2 (1:35)", or empty where leaving was not recorded.
-QString leavingText(const JournalRecord &record)
-{
-    if (!record.absences)
-        return QString();
-    if (record.absences->isEmpty())
-        return QStringLiteral("0");
-    return QStringLiteral("%1 (%2)").arg(record.absences->size()).arg(duration(leavingMs(record)));
-}
-
-// One line a time: "10:05:12 — 0:25".
-QString leavingList(const JournalRecord &record)
-{
-    QStringList lines;
-    for (const JournalRecord::Absence &absence : record.absences.value_or(QList<JournalRecord::Absence>{}))
-        lines << absence.left.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" — ") + duration(absence.durationMs);
-    return lines.join(QLatin1Char('\n'));
-}
-
-} // namespace
 
 int AttemptModel::columnCount(const QModelIndex &parent) const
 {
@@ -140,11 +105,7 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
         case Grade:
             return sort ? QVariant(optionalSort(f.grade)) : QVariant(number(f.grade));
         case Ending:
-            if (r.timeRanOut)
-                return QStringLiteral("время вышло");
-            return r.ending == JournalRecord::Ending::Finished     ? QStringLiteral("завершена")
-                 : r.ending == JournalRecord::Ending::Unfinished ? QStringLiteral("не завершена")
-                                                                 : QStringLiteral("прервана");
+            return report::endingText(r);
         case Attempts:
             return attempts;
         case Check: {
@@ -156,7 +117,7 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
             return notes.join(QStringLiteral("; "));
         }
         case Leaving:
-            return sort ? QVariant(r.absences ? leavingMs(r) : qint64(-1)) : QVariant(leavingText(r));
+            return sort ? QVariant(r.absences ? report::leavingMs(r) : qint64(-1)) : QVariant(report::leavingText(r));
         default:
             break;
         }
@@ -175,7 +136,7 @@ QVariant AttemptModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole && index.column() == Check && (flagged || f.recounted))
         return data(index, Qt::DisplayRole).toString().replace(QStringLiteral("; "), QStringLiteral("\n"));
     if (role == Qt::ToolTipRole && index.column() == Leaving && r.absences && !r.absences->isEmpty())
-        return leavingList(r);
+        return report::leavingList(r);
     if (role == Qt::ToolTipRole && flagged)
         return entry.flags.join(QLatin1Char('\n'));
     if (role == Qt::TextAlignmentRole && index.column() >= Variant && index.column() <= Grade)

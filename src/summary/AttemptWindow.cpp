@@ -108,6 +108,8 @@ void AttemptWindow::fill()
                                 number(m_figures.partOne), number(m_figures.partTwo), number(m_figures.total),
                                 number(m_figures.grade))
                            .arg((m_figures.recounted ? QStringLiteral(" Пересчитано учителем.") : QString())
+                                + (r.absences ? QStringLiteral("<br>") + report::leavingSentence(r).toHtmlEscaped()
+                                              : QString())
                                 + (m_entry.flags.isEmpty() ? QString()
                                                            : QStringLiteral("<br>Проверка: ")
                                            + m_entry.flags.join(QStringLiteral("; ")).toHtmlEscaped())));

@@ -90,7 +90,52 @@ QString answerText(const JournalRecord &record, int item)
 
 QString endingText(const JournalRecord &record)
 {
-    return record.ending == JournalRecord::Ending::Finished ? QStringLiteral("завершена") : QStringLiteral("прервана");
+    if (record.timeRanOut)
+        return QStringLiteral("время вышло");
+    return record.ending == JournalRecord::Ending::Finished     ? QStringLiteral("завершена")
+         : record.ending == JournalRecord::Ending::Unfinished ? QStringLiteral("не завершена")
+                                                             : QStringLiteral("прервана");
+}
+
+qint64 leavingMs(const JournalRecord &record)
+{
+    qint64 total = 0;
+    for (const JournalRecord::Absence &absence : record.absences.value_or(QList<JournalRecord::Absence>{}))
+        total += absence.durationMs;
+    return total;
+}
+
+QString duration(qint64 ms)
+{
+    const qint64 seconds = (ms + 999) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString leavingText(const JournalRecord &record)
+{
+    if (!record.absences)
+        return QString();
+    if (record.absences->isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("%1 (%2)").arg(record.absences->size()).arg(duration(leavingMs(record)));
+}
+
+QString leavingList(const JournalRecord &record)
+{
+    QStringList lines;
+    for (const JournalRecord::Absence &absence : record.absences.value_or(QList<JournalRecord::Absence>{}))
+        lines << absence.left.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" — ") + duration(absence.durationMs);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString leavingSentence(const JournalRecord &record)
+{
+    if (!record.absences)
+        return QString();
+    if (record.absences->isEmpty())
+        return QStringLiteral("На другие программы не переключался.");
+    return QStringLiteral("Переключался на другие программы: %1 (всего %2).")
+        .arg(leavingList(record).replace(QLatin1Char('\n'), QStringLiteral("; ")), duration(leavingMs(record)));
 }
 
 QString attemptHtml(const JournalRecord &record, const Figures &figures, const QStringList &flags)
@@ -108,6 +153,8 @@ QString attemptHtml(const JournalRecord &record, const Figures &figures, const Q
                 .arg(number(figures.total)).arg(logic::kMaxTotal)
                 .arg(number(figures.grade))
                 .arg(figures.recounted ? QStringLiteral(" Пересчитано учителем.") : QString());
+    if (record.absences)
+        html += QStringLiteral("<p>%1</p>").arg(leavingSentence(record).toHtmlEscaped());
     if (!flags.isEmpty())
         html += QStringLiteral("<p>Проверка: %1.</p>").arg(flags.join(QStringLiteral("; ")).toHtmlEscaped());
     html += QStringLiteral("<table border='1' cellspacing='0' cellpadding='2' width='100%'>"

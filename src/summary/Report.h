@@ -24,8 +24,19 @@ QString optionText(int variant, int item, int position);
 // the typed text, or «—» when nothing was given or the part not handed in.
 QString answerText(const journal::JournalRecord &record, int item);
 
-// How the attempt ended, as the table says it.
+// How the attempt ended, as the table says it: «завершена», «прервана»,
+// «не завершена» (the program was stopped), «время вышло».
 QString endingText(const journal::JournalRecord &record);
+
+// Leaving the test, where it was recorded (else all empty and 0):
+// the time away in all, in ms; "1:35" for ms, whole seconds rounded up (a
+// short absence is never "0:00"); "2 (1:35)" or "0"; one line a time,
+// "10:05:12 — 0:25"; and one sentence of them for the attempt's page.
+qint64 leavingMs(const journal::JournalRecord &record);
+QString duration(qint64 ms);
+QString leavingText(const journal::JournalRecord &record);
+QString leavingList(const journal::JournalRecord &record);
+QString leavingSentence(const journal::JournalRecord &record);
 
 // One student's attempt on paper: who, class, variant, times, how it ended,
 // the figures, and each item with the answer given, right or wrong and its

@@ -788,6 +788,23 @@ void TestSummaryWindow::leavingColumn()
     view->sortByColumn(AttemptModel::Leaving, Qt::AscendingOrder);
     QCOMPARE(column(window.shownTable(), 3, AttemptModel::Name), QStringLiteral("Анна"));
     QCOMPARE(column(window.shownTable(), 1, AttemptModel::Name), QStringLiteral("Вера"));
+
+    // The attempt's own window and page list the times away, and how it ended.
+    FolderEntry entry;
+    entry.record = away;
+    TeacherDecisions decisions;
+    AttemptWindow attempt(entry, decisions, [] {});
+    const QString times = QStringLiteral("Переключался на другие программы: 09:02:05 — 0:25; 09:10:00 — 0:07 (всего 0:32).");
+    const QString heading = attempt.findChild<QLabel *>(QStringLiteral("AttemptHeading"))->text();
+    QVERIFY2(heading.contains(times), qPrintable(heading));
+    QVERIFY(heading.contains(QStringLiteral("время вышло")));
+    QVERIFY(attempt.html().contains(times));
+    entry.record = stayed;
+    AttemptWindow none(entry, decisions, [] {});
+    QVERIFY(none.html().contains(QStringLiteral("На другие программы не переключался.")));
+    entry.record = unrecorded;
+    AttemptWindow unknown(entry, decisions, [] {});
+    QVERIFY(!unknown.html().contains(QStringLiteral("переключал"), Qt::CaseInsensitive));
 }
 
 void TestSummaryWindow::tabLeavesTheTable_data()
