@@ -13,6 +13,7 @@
 
 #include "AnswerSheet.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -161,6 +162,8 @@ private slots:
     void leavingColumn();
     void tabLeavesTheTable_data();
     void tabLeavesTheTable();
+    void filtersSayTheirValue_data();
+    void filtersSayTheirValue();
 
 private:
     QTemporaryDir m_dir; // the journal folder, its teacher's file beside it, and the summary's cache
@@ -838,6 +841,58 @@ void TestSummaryWindow::tabLeavesTheTable()
     QTest::keyClick(table, Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
     QVERIFY2(!table->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                                        : QStringLiteral("(none)")));
+}
+
+void TestSummaryWindow::filtersSayTheirValue_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption"); // without the shortcut's mark
+    QTest::addRow("class") << QStringLiteral("ClassFilter") << QStringLiteral("Класс:");
+    QTest::addRow("variant") << QStringLiteral("VariantFilter") << QStringLiteral("Вариант:");
+    QTest::addRow("from") << QStringLiteral("DateFrom") << QStringLiteral("С:");
+    QTest::addRow("to") << QStringLiteral("DateTo") << QStringLiteral("по:");
+    QTest::addRow("scope") << QStringLiteral("Scope") << QStringLiteral("Считать:");
+    QTest::addRow("chart variant") << QStringLiteral("ChartVariant") << QStringLiteral("Диаграммы для:");
+}
+
+// What a screen reader gets from each filter box: its caption as the label it
+// is named by, and what the box shows as its value (the same after a choice).
+// On Linux Qt names a list box by its choice and gives the caption as a
+// «labelled by» relation, which Orca reads before the choice; elsewhere the
+// caption is the name itself.
+void TestSummaryWindow::filtersSayTheirValue()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    SummaryWindow window;
+    window.setCacheDirectory(m_cache);
+    QVERIFY(window.openFolder(m_folder));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *widget = window.findChild<QWidget *>(box);
+    QVERIFY(widget);
+    const auto shown = [widget] {
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            return combo->currentText();
+        return qobject_cast<QDateEdit *>(widget)->text();
+    };
+    for (int change = 0; change < 2; ++change) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(face);
+        const QString value = shown();
+        QVERIFY(!value.isEmpty());
+        QStringList labels;
+        for (const auto &relation : face->relations(QAccessible::Label))
+            labels << relation.first->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList{caption});
+        if (!qobject_cast<QComboBox *>(widget) || QGuiApplication::platformName() == QLatin1String("windows"))
+            QCOMPARE(face->text(QAccessible::Name), caption);
+        QCOMPARE(face->text(QAccessible::Value), value);
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            combo->setCurrentIndex(combo->count() - 1);
+        else
+            qobject_cast<QDateEdit *>(widget)->setDate(QDate(2026, 12, 22));
+    }
 }
 
 QTEST_MAIN(TestSummaryWindow)
