@@ -66,8 +66,8 @@ read_with() {
         bash "$run" "$exe" read "J:\\журнал\\$(basename "${records[0]}")" 2>>"$work/err" | tr -d '\r'
 }
 opened=$(read_with "$teacher")
-grep -qx 'VERDICT 0' <<<"$opened" && grep -qx 'NAME Sealed Student' <<<"$opened" ||
-    fail "the teacher's key does not open the record on J:: $opened"
+grep -qx 'VERDICT 0' <<<"$opened" || fail "the teacher's key does not open the record on J:: $opened"
+grep -qx 'NAME Sealed Student' <<<"$opened" || fail "not the attempt's record on J:: $opened"
 grep -qx 'PROBLEM зашифрована другим ключом' <<<"$(read_with "$other")" ||
     fail "another key is not told apart: $(read_with "$other")"
 
