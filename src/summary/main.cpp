@@ -1,5 +1,6 @@
 #include "AdminLog.h"
 #include "JournalSettings.h"
+#include "OwnPlugins.h"
 #include "Platform.h"
 #include "SummaryWindow.h"
 
@@ -10,6 +11,9 @@
 int main(int argc, char *argv[])
 {
     platform::prepareApplication(); // scaled with the system's setting, as the test is
+    // The teacher's key opens records here: no plugin from a folder the environment names
+    // (set by anyone who shares the account) may run beside it.
+    platform::useOwnPluginsOnly();
     QApplication application(argc, argv);
     SummaryWindow window;
     const QStringList args = application.arguments();

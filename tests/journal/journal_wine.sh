@@ -4,7 +4,9 @@
 #   journal_wine.sh JOURNAL_ATTEMPT.exe WINE_RUN.sh
 # 1. The journal folder on a mapped drive J: (a folder of this machine): one
 #    finished attempt arrives there whole.
-# 2. Without the settings file, a whole attempt writes no file in the user's
+# 2. A sealed journal (the teacher's public key set) on J:: the record there is
+#    sealed, holds no name, and the teacher's key opens it; another key does not.
+# 3. Without the settings file, a whole attempt writes no file in the user's
 #    profile, beside the program, or in the share.
 set -euo pipefail
 exe=$(realpath "${1:?usage: journal_wine.sh JOURNAL_ATTEMPT.exe WINE_RUN.sh}")
@@ -41,6 +43,34 @@ PY
 others=$(find "$work/share/журнал" -mindepth 1 ! -name '*.geojournal')
 [ -z "$others" ] || fail "more than records on J:: $others"
 
+# A sealed journal: the teacher's key pair as «Журнал класса» makes it; the lab PC gets the public half.
+keypair() {
+    QT_QPA_PLATFORM=offscreen bash "$run" "$exe" keypair 2>>"$work/err" | tr -d '\r'
+}
+teacher=$(keypair)
+other=$(keypair)
+half() { sed -n "s/^$1 //p" <<<"$2"; }
+[ -n "$(half PUBLIC "$teacher")" ] || fail "no key pair made: $teacher"
+rm -f "${records[@]}"
+printf '[journal]\r\nfolder=J:\\журнал\r\nkey=%s\r\n' "$(half PUBLIC "$teacher")" >"$ini"
+QT_QPA_PLATFORM=offscreen bash "$run" "$exe" finish 3 "Sealed Student" >"$work/out" 2>"$work/err" ||
+    fail "the sealed attempt ended with status $? ($(cat "$work/err"))"
+grep -q '^WAITING 0' "$work/out" || fail "sealed records still waiting: $(cat "$work/out")"
+records=("$work/share/журнал"/*.geojournal)
+[ ${#records[@]} -eq 1 ] || fail "${#records[@]} sealed records on J:, not 1: $(ls -A "$work/share/журнал")"
+[ "$(head -n 1 "${records[0]}")" = "geography-test sealed journal record 1" ] || fail "the record on J: is not sealed"
+! grep -a -q -e 'Sealed Student' -e '9А' -e checksum "${records[0]}" || fail "the sealed record on J: can be read"
+# The teacher's program reads it from J: with the teacher's key, and with no other.
+read_with() {
+    GEO_TEST_TEACHER_KEY="$(half PUBLIC "$1"):$(half SECRET "$1")" QT_QPA_PLATFORM=offscreen \
+        bash "$run" "$exe" read "J:\\журнал\\$(basename "${records[0]}")" 2>>"$work/err" | tr -d '\r'
+}
+opened=$(read_with "$teacher")
+grep -qx 'VERDICT 0' <<<"$opened" || fail "the teacher's key does not open the record on J:: $opened"
+grep -qx 'NAME Sealed Student' <<<"$opened" || fail "not the attempt's record on J:: $opened"
+grep -qx 'PROBLEM зашифрована другим ключом' <<<"$(read_with "$other")" ||
+    fail "another key is not told apart: $(read_with "$other")"
+
 # Without the settings file: nothing written. Wine itself touches the profile's folders at every
 # start, so what counts is what exists and what each file holds, before and after.
 rm -rf "$ini" "${records[@]}" "$WINEPREFIX"/drive_c/users/*/AppData/Local/geography-test
@@ -54,4 +84,4 @@ QT_QPA_PLATFORM=offscreen bash "$run" "$exe" finish 1 "Nobody" >"$work/out" 2>"$
 grep -q '^RESULT SHOWN Ваша оценка 5' "$work/out" || fail "no result shown: $(cat "$work/out")"
 snapshot >"$work/after"
 diff "$work/before" "$work/after" >&2 || fail "files written without the settings file (above)"
-echo "journal_wine: the record reached J:, and nothing was written without the settings file"
+echo "journal_wine: the record reached J: (plain and sealed), and nothing was written without the settings file"

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The program loads no Qt plugin from a folder the environment names: a
+# The programs (the test, «Журнал класса») load no Qt plugin from a folder the environment names: a
 # plugin offered through QT_PLUGIN_PATH (as an input method, a platform theme)
 # or QT_QPA_PLATFORM_PLUGIN_PATH (as the platform) never runs, while the
 # installed Qt's own plugins still work (the program's window comes up on X).
 # A control program without the rule runs the same plugin: the marker can appear.
-# usage: own_plugins.sh PROGRAM CONTROL PLUGIN_FOLDER
+# usage: own_plugins.sh CONTROL PLUGIN_FOLDER PROGRAM...
 set -euo pipefail
 if [ -z "${GEO_OWN_PLUGINS_ON_X:-}" ]; then
     exec env GEO_OWN_PLUGINS_ON_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
-program=$1
-control=$2
-plugins=$3
+control=$1
+plugins=$2
+shift 2
+programs=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
@@ -58,14 +59,17 @@ for case in "input_method QT_PLUGIN_PATH=$plugins QT_IM_MODULE=marker" \
         echo "FAIL: the marker plugin does not load even where nothing stops it ($label)"
         failed=1
     fi
-    if trial "program $label" "$program" "$env1" "$env2"; then
-        echo "FAIL: the plugin's code ran inside the program ($label)"
-        failed=1
-    fi
-    # The installed plugins still serve: with a name that is not theirs, the program comes up all the same.
-    if [ "$label" != platform ] && [ "$shown" != yes ]; then
-        echo "FAIL: the program's window did not come up ($label)"
-        failed=1
-    fi
+    for program in "${programs[@]}"; do
+        name=$(basename "$program")
+        if trial "$name $label" "$program" "$env1" "$env2"; then
+            echo "FAIL: the plugin's code ran inside $name ($label)"
+            failed=1
+        fi
+        # The installed plugins still serve: with a name that is not theirs, the program comes up all the same.
+        if [ "$label" != platform ] && [ "$shown" != yes ]; then
+            echo "FAIL: the window of $name did not come up ($label)"
+            failed=1
+        fi
+    done
 done
 exit $failed
