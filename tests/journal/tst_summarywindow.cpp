@@ -702,6 +702,10 @@ void TestSummaryWindow::saveDialogsStartInDocuments()
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY(QDir().mkpath(documents));
+    // Qt's own dialog, which the test can find and close; on Windows' own platform the
+    // system's dialog would wait for a click. Where it starts is decided before either.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    const auto native = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); });
     SummaryWindow window;
     for (const char *name : {"ExportCsv", "SavePdf"}) {
         QString shown;
