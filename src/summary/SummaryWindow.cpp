@@ -111,6 +111,8 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     auto *filters = new QHBoxLayout;
     m_class = new QComboBox(central);
     m_class->setObjectName(QStringLiteral("ClassFilter"));
+    // Its classes come with the folder, after the window is shown.
+    m_class->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_variant = new QComboBox(central);
     m_variant->setObjectName(QStringLiteral("VariantFilter"));
     m_variant->addItem(QStringLiteral("Все варианты"), 0);
@@ -120,9 +122,14 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     m_from->setObjectName(QStringLiteral("DateFrom"));
     m_to = new QDateEdit(central);
     m_to->setObjectName(QStringLiteral("DateTo"));
+    // A date box with its calendar is drawn as a list box is, whose arrow some styles make wider
+    // than the spin box's buttons it is measured with: as wide as a list box of a date, at least.
+    QComboBox dateSized;
+    dateSized.addItem(QStringLiteral("00.00.0000"));
     for (QDateEdit *date : {m_from, m_to}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setMinimumWidth(std::max(date->sizeHint().width(), dateSized.sizeHint().width()));
     }
     m_scope = new QComboBox(central);
     m_scope->setObjectName(QStringLiteral("Scope"));
