@@ -8,6 +8,7 @@
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
+#include <aclapi.h>
 #else
 #include <cerrno>
 #include <cstdio>
@@ -38,10 +39,13 @@ QString freshTag()
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
-// A delivery's temporary name is the same each time: see Place::Folder.
+QString userTag();
+
+// A delivery's temporary name is the same each time for this user: see Place::Folder.
 QString temporaryPath(const QString &dir, const QString &fileName, Place place)
 {
-    return QDir(dir).filePath(partialName(fileName, place == Place::Folder ? QStringLiteral("d") : freshTag()));
+    return QDir(dir).filePath(
+        partialName(fileName, place == Place::Folder ? QStringLiteral("d") + userTag() : freshTag()));
 }
 
 QString lastError()
@@ -58,6 +62,16 @@ namespace {
 std::wstring native(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The account's own name, as the system gives it (never the environment's).
+QString userTag()
+{
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    if (!GetUserNameW(name, &size))
+        return QString();
+    return QString::fromWCharArray(name).toLower();
 }
 
 class Handle {
@@ -168,7 +182,7 @@ Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &
 
 } // namespace
 
-ReadBack readWhole(const QString &path, qint64 maxBytes)
+ReadBack readWhole(const QString &path, qint64 maxBytes, Owner)
 {
     ReadBack back;
     Handle file(CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -216,12 +230,64 @@ ReadBack readWhole(const QString &path, qint64 maxBytes)
     return back;
 }
 
-ProcessLock::ProcessLock(const QString &path)
+ProcessLock::ProcessLock(const QString &path, File file)
 {
-    const HANDLE h = CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_HIDDEN, nullptr);
+    // Opened for no one else while it lives; another user's lock is opened only to read.
+    const bool existing = file == File::Existing;
+    const HANDLE h = CreateFileW(native(path).c_str(), existing ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, 0,
+                                 nullptr, existing ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     m_held = h != INVALID_HANDLE_VALUE;
+    m_absent = existing && !m_held
+        && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
     m_handle = m_held ? qintptr(h) : -1;
+}
+
+bool ownedByThisUser(const QString &path)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    alignas(TOKEN_USER) char user[256];
+    DWORD size = 0;
+    const bool known = GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+    CloseHandle(token);
+    if (!known)
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(native(path).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    const bool mine = owner && EqualSid(owner, reinterpret_cast<TOKEN_USER *>(user)->User.Sid);
+    LocalFree(descriptor);
+    return mine;
+}
+
+bool isSafeSharedFolder(const QString &dir, QString *why)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const DWORD attributes = GetFileAttributesW(native(dir).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return fail(QStringLiteral("not found"));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return fail(QStringLiteral("not a folder of its own (a file or a link)"));
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(native(dir).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return fail(QStringLiteral("its owner cannot be read"));
+    const bool administrators = owner
+        && (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid));
+    LocalFree(descriptor);
+    if (!administrators)
+        return fail(QStringLiteral("not made by the administrator"));
+    return true;
 }
 
 ProcessLock::~ProcessLock()
@@ -237,6 +303,11 @@ namespace {
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+QString userTag()
+{
+    return QString::number(::geteuid());
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -329,6 +400,9 @@ Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &
         placed.error = lastError();
         return placed;
     }
+    // Whatever this user's umask: the other users' runs read it to deliver it.
+    if (place == Place::SharedSpool)
+        ::fchmod(fd, mode);
     const auto fail = [&](Placed::Result result) {
         placed.error = lastError();
         placed.result = result;
@@ -355,7 +429,7 @@ Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &
 
 } // namespace
 
-ReadBack readWhole(const QString &path, qint64 maxBytes)
+ReadBack readWhole(const QString &path, qint64 maxBytes, Owner owner)
 {
     ReadBack back;
     // Never through a link, and never waiting on a pipe planted under a record's name.
@@ -370,7 +444,7 @@ ReadBack readWhole(const QString &path, qint64 maxBytes)
         back.error = lastError();
     } else if (!S_ISREG(info.st_mode)) {
         back.result = ReadBack::NotRegular;
-    } else if (info.st_uid != ::geteuid()) {
+    } else if (owner == Owner::Me && info.st_uid != ::geteuid()) {
         back.result = ReadBack::NotOwn;
     } else if (info.st_size > maxBytes) {
         back.result = ReadBack::TooLarge;
@@ -402,12 +476,20 @@ ReadBack readWhole(const QString &path, qint64 maxBytes)
     return back;
 }
 
-ProcessLock::ProcessLock(const QString &path)
+ProcessLock::ProcessLock(const QString &path, File file)
 {
-    // Never removed: a lock file removed while another process waits on it would lock nothing.
-    const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Never removed by another process: a lock file removed while another process waits on it
+    // would lock nothing. flock needs no right to write, so another user's lock is opened to read.
+    const int fd = file == File::Existing
+        ? ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+        : ::open(native(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                 file == File::Shared ? 0644 : 0600);
+    if (fd < 0) {
+        m_absent = file == File::Existing && errno == ENOENT;
         return;
+    }
+    if (file == File::Shared)
+        ::fchmod(fd, 0644);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;
@@ -422,6 +504,34 @@ ProcessLock::~ProcessLock()
         ::close(int(m_handle));
 }
 
+bool ownedByThisUser(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(native(path).constData(), &info) == 0 && info.st_uid == ::geteuid();
+}
+
+bool isSafeSharedFolder(const QString &dir, QString *why)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    struct stat info {};
+    if (::lstat(native(dir).constData(), &info) != 0)
+        return fail(lastError());
+    if (!S_ISDIR(info.st_mode))
+        return fail(QStringLiteral("not a folder of its own (a file or a link)"));
+    if (info.st_uid != 0)
+        return fail(QStringLiteral("not owned by root"));
+    // Without the sticky bit anyone who may create files there may remove another's too.
+    if (!(info.st_mode & S_ISVTX))
+        return fail(QStringLiteral("not sticky"));
+    if (::access(native(dir).constData(), W_OK | X_OK) != 0)
+        return fail(QStringLiteral("cannot be written: ") + lastError());
+    return true;
+}
+
 #endif
 
 Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
@@ -429,9 +539,9 @@ Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &
     return writeFile(dir, fileName, bytes, place, false);
 }
 
-Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes)
+Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
 {
-    return writeFile(dir, fileName, bytes, Place::Spool, true);
+    return writeFile(dir, fileName, bytes, place, true);
 }
 
 bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error)

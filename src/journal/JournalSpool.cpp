@@ -1,6 +1,7 @@
 #include "JournalSpool.h"
 
 #include "DurableFile.h"
+#include "SealedRecord.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,23 +49,53 @@ bool isOwnRegularFile(const QFileInfo &file)
 #endif
 }
 
-void setAside(const QString &spool, const QString &name)
-{
-    const QString aside = QDir(spool).filePath(kNotRecords);
-    makePrivateDir(aside);
-    QString target = QDir(aside).filePath(name);
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = QDir(aside).filePath(QStringLiteral("%1.%2").arg(name).arg(n));
-    if (moveWithoutReplacing(QDir(spool).filePath(name), target))
-        syncFolder(spool);
-}
-
 } // namespace
 
 JournalSpool::JournalSpool(QString dir)
     : m_dir(std::move(dir))
+    , m_private(m_dir)
 {
     makePrivateDir(m_dir);
+}
+
+JournalSpool::JournalSpool(QString dir, QString privateDir)
+    : m_dir(std::move(dir))
+    , m_private(std::move(privateDir))
+    , m_shared(true)
+{
+    makePrivateDir(m_private);
+}
+
+QString JournalSpool::asidePath(const QString &name, const QString &kind) const
+{
+    // In the computer's spool a folder of one user's would be no one else's: renamed in place.
+    return m_shared ? QDir(m_dir).filePath(name + QLatin1Char('.') + kind)
+                    : QDir(QDir(m_dir).filePath(kind)).filePath(name);
+}
+
+void JournalSpool::setAside(const QString &name, const QString &kind) const
+{
+    if (!m_shared)
+        makePrivateDir(QDir(m_dir).filePath(kind));
+    QString target = asidePath(name, kind);
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = asidePath(name, kind) + QStringLiteral(".%1").arg(n);
+    if (moveWithoutReplacing(QDir(m_dir).filePath(name), target))
+        syncFolder(m_dir);
+}
+
+QStringList JournalSpool::keptAside(const QString &kind) const
+{
+    const QString suffix = QLatin1String(kRecordSuffix);
+    if (!m_shared)
+        return QDir(QDir(m_dir).filePath(kind)).entryList({QStringLiteral("*") + suffix}, QDir::Files);
+    QStringList names;
+    const QString ending = suffix + QLatin1Char('.') + kind;
+    for (const QFileInfo &file : QDir(m_dir).entryInfoList({QStringLiteral("*") + ending}, QDir::Files)) {
+        if (isOwnRegularFile(file) && ownedByThisUser(file.filePath()))
+            names << file.fileName().chopped(kind.size() + 1);
+    }
+    return names;
 }
 
 QString JournalSpool::defaultDir()
@@ -80,11 +111,16 @@ bool JournalSpool::store(const JournalRecord &record, QString *error)
 
 bool JournalSpool::store(const QString &name, const QByteArray &bytes, QString *error)
 {
-    makePrivateDir(m_dir);
-    return writeDurably(m_dir, name, bytes, error);
+    if (!m_shared)
+        makePrivateDir(m_dir);
+    const Placed placed = placeFile(m_dir, name, bytes, m_shared ? Place::SharedSpool : Place::Spool);
+    if (error)
+        *error = placed.result == Placed::NameTaken ? QStringLiteral("%1 exists").arg(name) : placed.error;
+    return placed.result == Placed::Written;
 }
 
-JournalSpool::InFolder JournalSpool::putInFolder(const QString &folder, const QString &name, const QByteArray &bytes)
+JournalSpool::InFolder JournalSpool::putInFolder(const QString &folder, const QString &name, const QByteArray &bytes,
+                                                 Unreadable unreadable)
 {
     InFolder put;
     const QDir target(folder);
@@ -103,10 +139,13 @@ JournalSpool::InFolder JournalSpool::putInFolder(const QString &folder, const QS
         } else {
             // Taken: the same bytes are this record delivered by a pass cut short; anything
             // else (or what cannot be read back) stays, and the record goes in beside it.
-            const ReadBack there = readWhole(target.filePath(tried), kLargestRecordBytes);
+            // Whoever wrote it: on a share, or delivered by another user of the computer.
+            const ReadBack there = readWhole(target.filePath(tried), kLargestRecordBytes, Owner::Anyone);
             if (there.result == ReadBack::Read && there.bytes == bytes) {
                 put.name = tried;
                 put.durable = syncFolder(folder);
+            } else if (there.result == ReadBack::Failed && unreadable == Unreadable::Taken) {
+                put.name = tried;
             }
         }
     }
@@ -117,8 +156,12 @@ JournalSpool::InFolder JournalSpool::putInFolder(const QString &folder, const QS
 
 bool JournalSpool::storeOpen(const QString &id, const QByteArray &bytes)
 {
-    makePrivateDir(m_dir);
-    return replaceFile(m_dir, id + QLatin1String(kRecordSuffix) + kOpenSuffix, bytes).result == Placed::Written;
+    if (!m_shared)
+        makePrivateDir(m_dir);
+    return replaceFile(m_dir, id + QLatin1String(kRecordSuffix) + kOpenSuffix, bytes,
+                       m_shared ? Place::SharedSpool : Place::Spool)
+               .result
+        == Placed::Written;
 }
 
 void JournalSpool::removeOpen(const QString &id)
@@ -132,14 +175,23 @@ QString JournalSpool::openLockPath(const QString &id) const
     return QDir(m_dir).filePath(QStringLiteral(".%1.lock").arg(id));
 }
 
+std::unique_ptr<ProcessLock> JournalSpool::lockOpen(const QString &id) const
+{
+    return std::make_unique<ProcessLock>(openLockPath(id),
+                                         m_shared ? ProcessLock::File::Shared : ProcessLock::File::Private);
+}
+
 int JournalSpool::closeLeftOpen()
 {
     int closed = 0;
     const QString suffix = QLatin1String(kRecordSuffix) + kOpenSuffix;
-    for (const QString &name : QDir(m_dir).entryList({QStringLiteral("*") + suffix}, QDir::Files | QDir::System)) {
+    for (const QFileInfo &file : QDir(m_dir).entryInfoList({QStringLiteral("*") + suffix}, QDir::Files | QDir::System)) {
+        if (m_shared && !ownedByThisUser(file.filePath()))
+            continue; // another user's: see deliverOthers
+        const QString name = file.fileName();
         const QString id = name.left(name.size() - suffix.size());
-        const ProcessLock lock(openLockPath(id));
-        if (!lock.held())
+        const std::unique_ptr<ProcessLock> lock = lockOpen(id);
+        if (!lock->held())
             continue; // its attempt is under way in another process
         const QString path = QDir(m_dir).filePath(name);
         const ReadBack back = readWhole(path, kLargestRecordBytes);
@@ -148,11 +200,12 @@ int JournalSpool::closeLeftOpen()
         if (back.result == ReadBack::Failed)
             continue; // kept for another try: a read error is not an empty record
         if (back.result != ReadBack::Read || !isRecordFile(readRecord(back.bytes))) {
-            setAside(m_dir, name);
+            setAside(name, kNotRecords);
             continue;
         }
         // Where the finished record is in place already (the process ended just after), it stands.
-        const Placed placed = placeFile(m_dir, id + QLatin1String(kRecordSuffix), back.bytes);
+        const Placed placed = placeFile(m_dir, id + QLatin1String(kRecordSuffix), back.bytes,
+                                        m_shared ? Place::SharedSpool : Place::Spool);
         if (placed.result == Placed::Failed)
             continue;
         removeDurably(path);
@@ -183,14 +236,11 @@ int JournalSpool::count() const
 
 void JournalSpool::confirmDelivered(const QString &folder)
 {
-    const QString aside = QDir(m_dir).filePath(kDelivered);
-    const QStringList names = QDir(aside).entryList({QStringLiteral("*") + QLatin1String(kRecordSuffix)},
-                                                    QDir::Files);
-    for (const QString &name : names) {
+    for (const QString &name : keptAside(kDelivered)) {
         // The folder cannot be read, but a name in it can be looked up.
         if (QFileInfo::exists(QDir(folder).filePath(name)))
-            removeDurably(QDir(aside).filePath(name));
-        else if (moveWithoutReplacing(QDir(aside).filePath(name), QDir(m_dir).filePath(name)))
+            removeDurably(asidePath(name, kDelivered));
+        else if (moveWithoutReplacing(asidePath(name, kDelivered), QDir(m_dir).filePath(name)))
             syncFolder(m_dir);
     }
 }
@@ -198,9 +248,11 @@ void JournalSpool::confirmDelivered(const QString &folder)
 JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside aside)
 {
     Delivery delivery;
-    // One delivery of this spool at a time, so that a temporary file of a delivery in the folder
-    // is always one that ended (see Place::Folder).
-    const ProcessLock lock(QDir(m_dir).filePath(QStringLiteral(".delivery.lock")));
+    // One delivery of this user's at a time, so that a temporary file of this user's delivery in the
+    // folder is always one that ended (see Place::Folder); in this user's own folder, where no one
+    // else can hold the lock.
+    const ProcessLock lock(QDir(m_private).filePath(m_shared ? QStringLiteral(".shared-delivery.lock")
+                                                              : QStringLiteral(".delivery.lock")));
     if (!lock.held()) {
         delivery.waiting = count();
         delivery.problem = QStringLiteral("another delivery is under way");
@@ -208,19 +260,24 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (const QFileInfo &left : QDir(m_dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isPartialName(left.fileName()) && left.lastModified().secsTo(now) > kStaleSeconds)
+        if (isPartialName(left.fileName()) && left.lastModified().secsTo(now) > kStaleSeconds
+            && (!m_shared || ownedByThisUser(left.filePath())))
             QFile::remove(left.filePath());
     }
     const QDir target(folder);
     if (aside == Aside::Confirm && target.exists())
         confirmDelivered(folder);
 
-    // Anything with a record's name that is not a regular file of this user.
+    // Anything with a record's name that is not a regular file of this user. In the computer's spool
+    // another user's regular file may be that user's record (see deliverOthers), and what cannot be
+    // moved (another's link: the sticky bit) stays, never delivered and never counted.
     for (const QFileInfo &file : QDir(m_dir).entryInfoList({QStringLiteral("*") + QLatin1String(kRecordSuffix)},
                                                            QDir::AllEntries | QDir::System | QDir::Hidden
                                                                | QDir::NoDotAndDotDot)) {
-        if (!isOwnRegularFile(file))
-            setAside(m_dir, file.fileName());
+        if (m_shared && file.isFile() && !file.isSymLink() && !ownedByThisUser(file.filePath()))
+            continue;
+        if (!isOwnRegularFile(file) || (m_shared && !ownedByThisUser(file.filePath())))
+            setAside(file.fileName(), kNotRecords);
     }
 
     const QDir spool(m_dir);
@@ -232,7 +289,7 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
             break;
         }
         if (back.result != ReadBack::Read || !isRecordFile(readRecord(back.bytes))) {
-            setAside(m_dir, name);
+            setAside(name, kNotRecords);
             continue;
         }
         const InFolder put = putInFolder(folder, name, back.bytes);
@@ -243,16 +300,58 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
         if (put.durable) {
             removeDurably(spool.filePath(name));
         } else {
-            const QString asideDir = spool.filePath(kDelivered);
-            makePrivateDir(asideDir);
+            if (!m_shared)
+                makePrivateDir(spool.filePath(kDelivered));
             // Should even that fail, the record stays and is sent again: the same bytes, no new file.
-            if (moveWithoutReplacing(spool.filePath(name), QDir(asideDir).filePath(put.name)))
+            if (moveWithoutReplacing(spool.filePath(name), asidePath(put.name, kDelivered)))
                 syncFolder(m_dir);
         }
         ++delivery.delivered;
     }
+    if (m_shared)
+        deliverOthers(folder, delivery);
     delivery.waiting = count();
     return delivery;
+}
+
+void JournalSpool::deliverOthers(const QString &folder, Delivery &delivery)
+{
+    const QString suffix = QLatin1String(kRecordSuffix);
+    const QString openSuffix = suffix + kOpenSuffix;
+    // Once the folder has failed, the rest are only counted.
+    bool failed = !delivery.problem.isEmpty();
+    for (const QFileInfo &file : QDir(m_dir).entryInfoList({QStringLiteral("*") + suffix, QStringLiteral("*") + openSuffix},
+                                                           QDir::Files | QDir::System, QDir::Name)) {
+        if (!file.isFile() || file.isSymLink() || ownedByThisUser(file.filePath()))
+            continue;
+        QString name = file.fileName();
+        std::unique_ptr<ProcessLock> lock;
+        if (name.endsWith(openSuffix)) {
+            // The record of an attempt under way goes only once its process has ended: its lock is free.
+            const QString id = name.chopped(openSuffix.size());
+            lock = std::make_unique<ProcessLock>(openLockPath(id), ProcessLock::File::Existing);
+            if (!lock->held() && !lock->absent())
+                continue;
+            name = id + suffix;
+            if (QFileInfo::exists(QDir(m_dir).filePath(name)))
+                continue; // its finished record is there, and goes as such
+        }
+        const ReadBack back = readWhole(file.filePath(), kLargestRecordBytes, Owner::Anyone);
+        // Only sealed records are kept here: anything else is not the program's, its owner's run sets it aside.
+        if (back.result != ReadBack::Read || !isSealed(back.bytes) || !isRecordFile(readRecord(back.bytes)))
+            continue;
+        if (failed) {
+            ++delivery.othersWaiting;
+            continue;
+        }
+        const InFolder put = putInFolder(folder, name, back.bytes, Unreadable::Taken);
+        if (put.name.isEmpty()) {
+            failed = true;
+            if (delivery.problem.isEmpty())
+                delivery.problem = put.problem;
+            ++delivery.othersWaiting;
+        }
+    }
 }
 
 } // namespace journal
