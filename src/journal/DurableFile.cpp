@@ -400,8 +400,9 @@ Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &
         placed.error = lastError();
         return placed;
     }
-    // Whatever this user's umask: the other users' runs read it to deliver it.
-    if (place == Place::SharedSpool)
+    // Whatever this user's umask: the other users' runs read it, to deliver it or to compare it with
+    // what they deliver (a share may keep rights of its own: no failure).
+    if (place != Place::Spool)
         ::fchmod(fd, mode);
     const auto fail = [&](Placed::Result result) {
         placed.error = lastError();

@@ -66,6 +66,12 @@ JournalSpool::JournalSpool(QString dir, QString privateDir)
     makePrivateDir(m_private);
 }
 
+bool JournalSpool::belongsHere(const QByteArray &bytes) const
+{
+    // The computer's spool is used for sealed records only: a readable one there is not the program's.
+    return (!m_shared || isSealed(bytes)) && isRecordFile(readRecord(bytes));
+}
+
 QString JournalSpool::asidePath(const QString &name, const QString &kind) const
 {
     // In the computer's spool a folder of one user's would be no one else's: renamed in place.
@@ -199,7 +205,7 @@ int JournalSpool::closeLeftOpen()
             continue; // finished meanwhile
         if (back.result == ReadBack::Failed)
             continue; // kept for another try: a read error is not an empty record
-        if (back.result != ReadBack::Read || !isRecordFile(readRecord(back.bytes))) {
+        if (back.result != ReadBack::Read || !belongsHere(back.bytes)) {
             setAside(name, kNotRecords);
             continue;
         }
@@ -288,7 +294,7 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
             delivery.problem = QStringLiteral("cannot read %1: %2").arg(name, back.error);
             break;
         }
-        if (back.result != ReadBack::Read || !isRecordFile(readRecord(back.bytes))) {
+        if (back.result != ReadBack::Read || !belongsHere(back.bytes)) {
             setAside(name, kNotRecords);
             continue;
         }
@@ -337,8 +343,8 @@ void JournalSpool::deliverOthers(const QString &folder, Delivery &delivery)
                 continue; // its finished record is there, and goes as such
         }
         const ReadBack back = readWhole(file.filePath(), kLargestRecordBytes, Owner::Anyone);
-        // Only sealed records are kept here: anything else is not the program's, its owner's run sets it aside.
-        if (back.result != ReadBack::Read || !isSealed(back.bytes) || !isRecordFile(readRecord(back.bytes)))
+        // Anything else is not the program's: its owner's run sets it aside.
+        if (back.result != ReadBack::Read || !belongsHere(back.bytes))
             continue;
         if (failed) {
             ++delivery.othersWaiting;

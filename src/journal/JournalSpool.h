@@ -104,6 +104,7 @@ public:
 private:
     void confirmDelivered(const QString &folder);
     void deliverOthers(const QString &folder, Delivery &delivery);
+    bool belongsHere(const QByteArray &bytes) const;
     void setAside(const QString &name, const QString &kind) const;
     QStringList keptAside(const QString &kind) const;
     QString asidePath(const QString &name, const QString &kind) const;

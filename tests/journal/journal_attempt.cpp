@@ -9,6 +9,7 @@
 //   Each of those prints WAITING (the journal's count) and SPOOL (own or shared) at its end.
 //   journal_attempt keypair               prints a new key pair: "PUBLIC <base64>", "SECRET <base64>"
 //   journal_attempt read FILE             prints the record file's verdict, NAME and ENDING
+//   journal_attempt readall FOLDER        the same for every file of FOLDER, one FILE line each
 //   With GEO_TEST_TEACHER_KEY=<public>:<secret> it reads sealed records with that key.
 //   journal_attempt killat POINT VARIANT NAME
 //                                         one attempt as far as POINT (partone: seven answers;
@@ -187,6 +188,21 @@ int main(int argc, char *argv[])
         const journal::KeyPair key = journal::newKeyPair();
         say(QStringLiteral("PUBLIC ") + journal::keyText(key.publicKey));
         say(QStringLiteral("SECRET ") + journal::keyText(key.secretKey));
+        return 0;
+    }
+    if (mode == QLatin1String("readall")) {
+        // Every file of a folder: "FILE <name>|<verdict>|<record's name>|<ending>", hidden ones too.
+        const QDir folder(args.value(1));
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            const bool opened = file.open(QIODevice::ReadOnly);
+            const journal::ReadRecord read = journal::readRecord(opened ? file.readAll() : QByteArray());
+            say(QStringLiteral("FILE %1|%2|%3|%4")
+                    .arg(name)
+                    .arg(int(read.verdict))
+                    .arg(read.record.name)
+                    .arg(int(read.record.ending)));
+        }
         return 0;
     }
     if (mode == QLatin1String("read")) {
