@@ -226,7 +226,7 @@ QStringList JournalSpool::pending() const
     QStringList names;
     for (const QFileInfo &file : QDir(m_dir).entryInfoList({QStringLiteral("*") + QLatin1String(kRecordSuffix)},
                                                            QDir::Files | QDir::System, QDir::Name)) {
-        if (isOwnRegularFile(file))
+        if (isOwnRegularFile(file) && (!m_shared || ownedByThisUser(file.filePath())))
             names << file.fileName();
     }
     return names;
