@@ -242,26 +242,51 @@ ProcessLock::ProcessLock(const QString &path, File file)
     m_handle = m_held ? qintptr(h) : -1;
 }
 
-bool ownedByThisUser(const QString &path)
+namespace {
+
+// sid is the account this process runs as.
+bool isThisUser(PSID sid)
 {
     HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    if (!sid || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return false;
     alignas(TOKEN_USER) char user[256];
     DWORD size = 0;
     const bool known = GetTokenInformation(token, TokenUser, user, sizeof user, &size);
     CloseHandle(token);
-    if (!known)
-        return false;
+    return known && EqualSid(sid, reinterpret_cast<TOKEN_USER *>(user)->User.Sid);
+}
+
+// This process has the administrators' rights (a student's never has).
+bool runsAsAdministrator()
+{
+    alignas(SID) char administrators[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof administrators;
+    BOOL member = FALSE;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size)
+        && CheckTokenMembership(nullptr, administrators, &member) && member;
+}
+
+// Calls with the owner of path, or returns false when it cannot be read.
+template<typename Test>
+bool ownerIs(const QString &path, Test test)
+{
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (GetNamedSecurityInfoW(native(path).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
                               nullptr, nullptr, &descriptor)
         != ERROR_SUCCESS)
         return false;
-    const bool mine = owner && EqualSid(owner, reinterpret_cast<TOKEN_USER *>(user)->User.Sid);
+    const bool is = owner && test(owner);
     LocalFree(descriptor);
-    return mine;
+    return is;
+}
+
+} // namespace
+
+bool ownedByThisUser(const QString &path)
+{
+    return ownerIs(path, isThisUser);
 }
 
 bool isSafeSharedFolder(const QString &dir, QString *why)
@@ -276,15 +301,12 @@ bool isSafeSharedFolder(const QString &dir, QString *why)
         return fail(QStringLiteral("not found"));
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return fail(QStringLiteral("not a folder of its own (a file or a link)"));
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(native(dir).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                              nullptr, nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return fail(QStringLiteral("its owner cannot be read"));
-    const bool administrators = owner
-        && (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid));
-    LocalFree(descriptor);
+    // Made by the installer: owned by Administrators or SYSTEM, or by this very account when it is an
+    // administrator's (Wine's user is).
+    const bool administrators = ownerIs(dir, [](PSID owner) {
+        return IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid)
+            || (isThisUser(owner) && runsAsAdministrator());
+    });
     if (!administrators)
         return fail(QStringLiteral("not made by the administrator"));
     return true;
