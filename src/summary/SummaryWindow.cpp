@@ -37,7 +37,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
@@ -63,13 +62,6 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 QString decimal(double value)
 {
     return QLocale(QLocale::Russian).toString(value, 'f', 1);
-}
-
-// Where a save dialog starts: the teacher's Documents, never the folder the program was started
-// in (on Windows that is Program Files, where a file saved would be hard to find).
-QString inDocuments(const QString &fileName)
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(fileName);
 }
 
 } // namespace
@@ -644,7 +636,7 @@ void SummaryWindow::chooseFolder()
 void SummaryWindow::chooseCsv()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в CSV"),
-                                                      inDocuments(QStringLiteral("журнал.csv")),
+                                                      report::inDocuments(QStringLiteral("журнал.csv")),
                                                       QStringLiteral("Таблица CSV (*.csv)"));
     if (!path.isEmpty() && !exportCsv(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));
@@ -653,7 +645,7 @@ void SummaryWindow::chooseCsv()
 void SummaryWindow::choosePdf()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PDF"),
-                                                      inDocuments(QStringLiteral("журнал.pdf")),
+                                                      report::inDocuments(QStringLiteral("журнал.pdf")),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty() && !savePdf(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));

@@ -8,6 +8,8 @@
 #include "SummaryWindow.h"
 
 #include "AttemptWindow.h"
+#include "JournalKeyDialog.h"
+#include "SealedRecord.h"
 #include "DurableFile.h"
 #include "ItemAnalysisView.h"
 
@@ -694,33 +696,49 @@ void TestSummaryWindow::fitsSmallScreens()
 }
 
 // Each save dialog opens in the teacher's Documents (here a folder of the test's own), not in the
-// folder the program was started from.
+// folder the program was started from, with a file name a file system takes whatever the
+// student's name holds.
 void TestSummaryWindow::saveDialogsStartInDocuments()
 {
     QTemporaryDir home;
     const QByteArray realHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&realHome] { qputenv("HOME", realHome); });
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY(QDir().mkpath(documents));
     // Qt's own dialog, which the test can find and close; on Windows' own platform the
     // system's dialog would wait for a click. Where it starts is decided before either.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     const auto native = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); });
-    SummaryWindow window;
-    for (const char *name : {"ExportCsv", "SavePdf"}) {
+    // The file the dialog that button opens offers first.
+    const auto offered = [](QWidget &window, const char *button) {
         QString shown;
         QTimer::singleShot(0, &window, [&shown] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
-                    shown = dialog->directory().absolutePath();
+                    shown = dialog->selectedFiles().value(0);
                     dialog->reject();
                 }
             }
         });
-        window.findChild<QPushButton *>(QLatin1String(name))->click();
-        QCOMPARE(shown, QDir(documents).absolutePath());
-    }
-    qputenv("HOME", realHome);
+        window.findChild<QPushButton *>(QLatin1String(button))->click();
+        return shown;
+    };
+    const QDir inDocuments(documents);
+    SummaryWindow window;
+    QCOMPARE(offered(window, "ExportCsv"), inDocuments.absoluteFilePath(QStringLiteral("журнал.csv")));
+    QCOMPARE(offered(window, "SavePdf"), inDocuments.absoluteFilePath(QStringLiteral("журнал.pdf")));
+
+    FolderEntry entry;
+    entry.record = fixture::student(1, QStringLiteral("Иванов/Петров: \\9?"), QStringLiteral("9А"), 1, kMonday);
+    TeacherDecisions decisions;
+    AttemptWindow attempt(entry, decisions, [] {});
+    QCOMPARE(offered(attempt, "SaveAttemptPdf"), inDocuments.absoluteFilePath(QStringLiteral("Иванов_Петров_ _9_.pdf")));
+
+    const QString keyPath = home.filePath(QStringLiteral("journal-key"));
+    QVERIFY(journal::writeKeyPair(journal::newKeyPair(), keyPath, nullptr));
+    JournalKeyDialog key(keyPath);
+    QCOMPARE(offered(key, "SaveBackup"), inDocuments.absoluteFilePath(QStringLiteral("ключ-журнала.key")));
 }
 
 void TestSummaryWindow::tenThousandRecordsOpen()
