@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QSaveFile>
@@ -283,7 +284,16 @@ void SummaryWindow::openFolderInBackground(const QString &folder)
     if (folder.isEmpty() || m_loading)
         return;
     m_loading = true;
-    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload")))
+    // The buttons go off while the folder is read, and Qt would hand the focus of the one pressed to
+    // the next control («Экспорт в CSV…»). It goes to the table instead, where the rows come, and
+    // back to the button if none do (unless the teacher has gone elsewhere meanwhile).
+    const QList<QPushButton *> goingOff =
+        findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload"));
+    QWidget *hadFocus = focusWidget();
+    const bool fromTheButtons = !hadFocus || goingOff.contains(hadFocus);
+    if (fromTheButtons)
+        m_table->setFocus(Qt::OtherFocusReason);
+    for (QPushButton *b : goingOff)
         b->setEnabled(false);
     auto progress = std::make_shared<journal::ReadProgress>();
     auto contents = std::make_shared<journal::FolderContents>();
@@ -301,7 +311,8 @@ void SummaryWindow::openFolderInBackground(const QString &folder)
     m_progress->show();
     statusBar()->showMessage(QStringLiteral("Чтение папки журнала…"));
     m_reader = reader;
-    connect(reader, &QThread::finished, this, [this, folder, contents, reader, ticks] {
+    connect(reader, &QThread::finished, this, [this, folder, contents, reader, ticks, fromTheButtons,
+                                               back = QPointer<QWidget>(hadFocus ? hadFocus : goingOff.value(0))] {
         ticks->deleteLater();
         reader->deleteLater();
         m_reader = nullptr;
@@ -311,6 +322,12 @@ void SummaryWindow::openFolderInBackground(const QString &folder)
         for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload")))
             b->setEnabled(true);
         const bool readable = showContents(folder, std::move(*contents));
+        if (fromTheButtons && focusWidget() == m_table) {
+            if (m_table->model()->rowCount() == 0 && back)
+                back->setFocus(Qt::OtherFocusReason);
+            else if (!m_table->currentIndex().isValid())
+                m_table->setCurrentIndex(m_table->model()->index(0, 0));
+        }
         emit folderOpened(readable);
     });
     ticks->start();

@@ -164,6 +164,8 @@ private slots:
     void leavingColumn();
     void tabLeavesTheTable_data();
     void tabLeavesTheTable();
+    void focusAfterReading_data();
+    void focusAfterReading();
     void filtersSayTheirValue_data();
     void filtersSayTheirValue();
 
@@ -863,6 +865,56 @@ void TestSummaryWindow::tabLeavesTheTable()
     QTest::keyClick(table, Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
     QVERIFY2(!table->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                                        : QStringLiteral("(none)")));
+}
+
+void TestSummaryWindow::focusAfterReading_data()
+{
+    QTest::addColumn<bool>("fromTheCommandLine");
+    QTest::addColumn<bool>("withRecords");
+    QTest::addColumn<QString>("teacherGoesTo");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addRow("records") << false << true << QString() << QStringLiteral("AttemptTable");
+    QTest::addRow("an empty folder") << false << false << QString() << QStringLiteral("OpenFolder");
+    QTest::addRow("the teacher went on meanwhile") << false << true << QStringLiteral("ClassFilter")
+                                                   << QStringLiteral("ClassFilter");
+    QTest::addRow("the folder of the command line") << true << true << QString() << QStringLiteral("AttemptTable");
+}
+
+// A folder opened from «Открыть папку…» or the command line leaves the focus on the rows it
+// read, where a teacher who works by keys goes next, and not on the control after the button,
+// which Qt would pick while the button is off.
+void TestSummaryWindow::focusAfterReading()
+{
+    QFETCH(bool, fromTheCommandLine);
+    QFETCH(bool, withRecords);
+    QFETCH(QString, teacherGoesTo);
+    QFETCH(QString, focusAfter);
+    QTemporaryDir empty;
+    SummaryWindow window;
+    window.setCacheDirectory(m_cache);
+    QSignalSpy opened(&window, &SummaryWindow::folderOpened);
+    const QString folder = withRecords ? m_folder : empty.path();
+    // As the program starts: shown, and the folder read before the window is active.
+    if (fromTheCommandLine) {
+        window.show();
+        window.openFolderInBackground(folder);
+    }
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!fromTheCommandLine) {
+        auto *open = find<QPushButton>(window, "OpenFolder");
+        open->setFocus();
+        QTRY_VERIFY(open->hasFocus());
+        window.openFolderInBackground(folder);
+    }
+    if (!teacherGoesTo.isEmpty())
+        window.findChild<QWidget *>(teacherGoesTo)->setFocus();
+    QVERIFY(!opened.isEmpty() || opened.wait(20000));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus ? focus->objectName() : QString(), focusAfter);
+    if (focusAfter == QLatin1String("AttemptTable"))
+        QCOMPARE(window.table()->currentIndex().row(), 0);
 }
 
 void TestSummaryWindow::filtersSayTheirValue_data()
