@@ -43,7 +43,9 @@ done
 
 # The class journal's spool for the whole computer: a real folder of root's, sticky, open to all.
 spool=/var/spool/geography-test
-[ -d "$spool" ] && [ ! -L "$spool" ] || fail "no folder $spool"
+if [ ! -d "$spool" ] || [ -L "$spool" ]; then
+    fail "no folder $spool"
+fi
 [ "$(stat -c '%a %u' "$spool")" = "1777 0" ] || fail "$spool is $(stat -c '%a, uid %u' "$spool"), not 1777, root's"
 
 QT_QPA_PLATFORM=offscreen "$program" </dev/null &
