@@ -26,6 +26,11 @@ fail() {
     exit 1
 }
 
+# What a run cut short may have left waiting in the profile or the computer's spool goes first.
+profile_spools=("$WINEPREFIX"/drive_c/users/*/AppData/Local/geography-test/journal-spool)
+spool="$WINEPREFIX/drive_c/ProgramData/geography-test/journal-spool"
+rm -rf "${profile_spools[@]}" "$spool"
+trap 'rm -rf "$work" "$spool"; rm -f "$ini" "$drive"' EXIT
 mkdir -p "$work/share/журнал"
 ln -sfn "$work/share" "$drive"
 printf '[journal]\r\nfolder=J:\\журнал\r\n' >"$ini"
@@ -76,10 +81,7 @@ grep -qx 'PROBLEM зашифрована другим ключом' <<<"$(read_w
 # The computer's spool, made as the installer makes it (Wine keeps no rights apart: what is tried
 # here is that it is used). The folder away: the sealed record waits there, not in the profile;
 # the folder back: the next start takes it.
-spool="$WINEPREFIX/drive_c/ProgramData/geography-test/journal-spool"
-rm -rf "$spool" "$WINEPREFIX"/drive_c/users/*/AppData/Local/geography-test/journal-spool
 mkdir -p "$spool"
-trap 'rm -rf "$work" "$spool"; rm -f "$ini" "$drive"' EXIT
 rm -f "${records[@]}" "$drive"
 QT_QPA_PLATFORM=offscreen bash "$run" "$exe" finish 1 "Shared Student" >"$work/out" 2>"$work/err" ||
     fail "the attempt with the folder away ended with status $? ($(cat "$work/err"))"
