@@ -191,6 +191,16 @@ int JournalSpool::closeLeftOpen()
 {
     int closed = 0;
     const QString suffix = QLatin1String(kRecordSuffix) + kOpenSuffix;
+    // An open record is only ever written under its lock: a temporary file of one whose lock is free
+    // was left by a process that ended while writing it.
+    for (const QFileInfo &left : QDir(m_dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = left.fileName();
+        const qsizetype at = name.indexOf(suffix + QLatin1Char('.'));
+        if (!isPartialName(name) || at < 2 || (m_shared && !ownedByThisUser(left.filePath())))
+            continue;
+        if (lockOpen(name.mid(1, at - 1))->held())
+            QFile::remove(left.filePath());
+    }
     for (const QFileInfo &file : QDir(m_dir).entryInfoList({QStringLiteral("*") + suffix}, QDir::Files | QDir::System)) {
         if (m_shared && !ownedByThisUser(file.filePath()))
             continue; // another user's: see deliverOthers
@@ -288,6 +298,18 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
 
     const QDir spool(m_dir);
     for (const QString &name : pending()) {
+        // A process that stored this record and ended before its open record went: the open one goes
+        // now, before the record leaves, so that no later start takes it for an attempt left
+        // unfinished. While its process is still ending it (the lock is held), the record waits.
+        const QString open = spool.filePath(name + kOpenSuffix);
+        if (QFileInfo::exists(open)) {
+            const QString id = name.chopped(qsizetype(qstrlen(kRecordSuffix)));
+            const std::unique_ptr<ProcessLock> ending = lockOpen(id);
+            if (!ending->held())
+                continue;
+            removeDurably(open);
+            QFile::remove(openLockPath(id));
+        }
         const ReadBack back = readWhole(spool.filePath(name), kLargestRecordBytes);
         if (back.result == ReadBack::Failed) {
             // Kept as it is: a read error is never taken for an empty record.
