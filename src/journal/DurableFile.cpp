@@ -20,6 +20,20 @@
 
 namespace journal {
 
+QString userTag()
+{
+#if defined(Q_OS_WIN)
+    // The account's own name, as the system gives it (never the environment's).
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    if (!GetUserNameW(name, &size))
+        return QString();
+    return QString::fromWCharArray(name).toLower();
+#else
+    return QString::number(::geteuid());
+#endif
+}
+
 QString partialName(const QString &fileName, const QString &tag)
 {
     return QStringLiteral(".%1.%2%3").arg(fileName, tag, QLatin1String(kPartialSuffix));
@@ -38,8 +52,6 @@ QString freshTag()
         .arg(QCoreApplication::applicationPid())
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
-
-QString userTag();
 
 // A delivery's temporary name is the same each time for this user: see Place::Folder.
 QString temporaryPath(const QString &dir, const QString &fileName, Place place)
@@ -64,15 +76,6 @@ std::wstring native(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-// The account's own name, as the system gives it (never the environment's).
-QString userTag()
-{
-    wchar_t name[257] = {};
-    DWORD size = 257;
-    if (!GetUserNameW(name, &size))
-        return QString();
-    return QString::fromWCharArray(name).toLower();
-}
 
 class Handle {
 public:
@@ -237,8 +240,9 @@ ProcessLock::ProcessLock(const QString &path, File file)
     const HANDLE h = CreateFileW(native(path).c_str(), existing ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, 0,
                                  nullptr, existing ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     m_held = h != INVALID_HANDLE_VALUE;
-    m_absent = existing && !m_held
-        && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
+    const DWORD why = m_held ? ERROR_SUCCESS : GetLastError();
+    m_absent = existing && (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND);
+    m_foreign = file == File::Own && why == ERROR_ACCESS_DENIED;
     m_handle = m_held ? qintptr(h) : -1;
 }
 
@@ -327,10 +331,6 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
-QString userTag()
-{
-    return QString::number(::geteuid());
-}
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -509,10 +509,17 @@ ProcessLock::ProcessLock(const QString &path, File file)
                  file == File::Shared ? 0644 : 0600);
     if (fd < 0) {
         m_absent = file == File::Existing && errno == ENOENT;
+        m_foreign = file == File::Own; // a file (or a link) of someone else's under its name
         return;
     }
     if (file == File::Shared)
         ::fchmod(fd, 0644);
+    struct stat info {};
+    if (file == File::Own && (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid())) {
+        m_foreign = true;
+        ::close(fd);
+        return;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;

@@ -68,6 +68,9 @@ struct ReadBack {
 enum class Owner { Me, Anyone };
 ReadBack readWhole(const QString &path, qint64 maxBytes, Owner owner = Owner::Me);
 
+// This account as the system names it (the uid; on Windows the account's name).
+QString userTag();
+
 // path itself (never what a link points to) belongs to this user.
 bool ownedByThisUser(const QString &path);
 
@@ -87,6 +90,8 @@ public:
         Shared,   // made when missing, readable by all: other users' processes
                   // can tell whether its process still lives
         Existing, // another user's: never made (see absent())
+        Own,      // as Private, in a folder others may write: one of that name
+                  // that is not this user's is not used (see foreign())
     };
     explicit ProcessLock(const QString &path, File file = File::Private);
     ~ProcessLock();
@@ -95,10 +100,13 @@ public:
     bool held() const { return m_held; }
     // File::Existing only: there is no such lock file, so no process holds it.
     bool absent() const { return m_absent; }
+    // File::Own only: the lock file is someone else's, so it was not used.
+    bool foreign() const { return m_foreign; }
 
 private:
     bool m_held = false;
     bool m_absent = false;
+    bool m_foreign = false;
     qintptr m_handle = -1;
 };
 

@@ -265,11 +265,19 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
 {
     Delivery delivery;
     // One delivery of this user's at a time, so that a temporary file of this user's delivery in the
-    // folder is always one that ended (see Place::Folder); in this user's own folder, where no one
-    // else can hold the lock.
-    const ProcessLock lock(QDir(m_private).filePath(m_shared ? QStringLiteral(".shared-delivery.lock")
-                                                              : QStringLiteral(".delivery.lock")));
-    if (!lock.held()) {
+    // folder is always one that ended (see Place::Folder); a lock file no one else can open.
+    std::unique_ptr<ProcessLock> lock;
+    if (m_shared) {
+        // Every run of this account on the computer, whatever its home, takes the one lock; where
+        // someone else has planted a file under its name, this user's own folder holds it instead.
+        lock = std::make_unique<ProcessLock>(QDir(m_dir).filePath(QStringLiteral(".delivery-%1.lock").arg(userTag())),
+                                             ProcessLock::File::Own);
+        if (lock->foreign())
+            lock = std::make_unique<ProcessLock>(QDir(m_private).filePath(QStringLiteral(".shared-delivery.lock")));
+    } else {
+        lock = std::make_unique<ProcessLock>(QDir(m_private).filePath(QStringLiteral(".delivery.lock")));
+    }
+    if (!lock->held()) {
         delivery.waiting = count();
         delivery.problem = QStringLiteral("another delivery is under way");
         return delivery;

@@ -25,6 +25,9 @@ SUFFIX = lab.SUFFIX
 SEALED = b"geography-test sealed journal record 1\n"
 STUDENT_A, STUDENT_B = 64101, 64102
 UNFINISHED = "2"  # JournalRecord::Ending::Unfinished
+# One process that holds a lock file (flock) until it is killed.
+HOLD = "import fcntl, sys, time; f = open(sys.argv[1]); fcntl.flock(f, fcntl.LOCK_EX); print('held', flush=True); " \
+       "time.sleep(300)"
 
 
 def real_root():
@@ -176,6 +179,15 @@ class SharedSpool(unittest.TestCase):
     def test_files_planted_in_the_spool(self):
         """What a student puts into the computer's spool under a record's name is never delivered and never
         counted; the student's own runs rename it out of the way, no one else's can move it."""
+        # The lock of A's deliveries, made by B before A's first run, open to all and held by B: A delivers
+        # all the same.
+        lock = os.path.join(SHARED, ".delivery-%d.lock" % STUDENT_A)
+        self.b.plant("sh", "-c", 'umask 0 && : >"$1"', "-", lock)
+        holder = subprocess.Popen(["setpriv", "--reuid=%d" % STUDENT_B, "--regid=%d" % STUDENT_B, "--clear-groups",
+                                   "/usr/bin/python3", "-c", HOLD, lock], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertEqual(holder.stdout.readline(), "held\n")
         self.away()
         self.a.run("finish", "3", "Настоящая")
         [real] = self.shared_records(STUDENT_A)
