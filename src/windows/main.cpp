@@ -95,6 +95,7 @@ int main(int argc, char *argv[])
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     qunsetenv("QT_STYLE_OVERRIDE");
+    platform::askForShortTurns();
     platform::prepareApplication();
     platform::useOwnPluginsOnly();
     const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);
