@@ -29,8 +29,10 @@
 #include <QPushButton>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 using logic::AttemptState;
 using Stage = logic::AttemptState::Stage;
@@ -198,6 +200,12 @@ const QEvent::Type kBuildChosenPages = QEvent::Type(QEvent::registerEventType())
 // for its variant's pages.
 bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window's first drawing follows its exposure at once; the zero timer, that drawing.
+    if (watched == m_exposing && event->type() == QEvent::Expose && m_exposing->isExposed()) {
+        m_exposing->removeEventFilter(this);
+        m_exposing = nullptr;
+        QTimer::singleShot(0, this, &ExamWindows::takeNextPages);
+    }
     if (watched == m_start.get() && event->type() == QEvent::Paint) {
         m_start->removeEventFilter(this);
         m_startPainted = true;
@@ -210,7 +218,12 @@ bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 
 void ExamWindows::variantChosen(int variant)
 {
-    if (!m_pagesWhenChosen || !m_startPainted || m_buildPosted || pagesCreated(variant))
+    if (pagesCreated(variant)) {
+        if (m_start->isVisible())
+            expectNext(partOne(variant));
+        return;
+    }
+    if (!m_pagesWhenChosen || !m_startPainted || m_buildPosted)
         return;
     m_buildPosted = true;
     QCoreApplication::postEvent(this, new QEvent(kBuildChosenPages), Qt::LowEventPriority);
@@ -356,9 +369,15 @@ void ExamWindows::showWindow(AttemptState window)
     widget->show();
     widget->raise();
     widget->activateWindow();
+    // Part two follows part one, the start window part two; after the start
+    // window it is the part one of the variant that is chosen, once it is.
+    if (window.stage == Stage::PartOne)
+        expectNext(partTwo(window.variant), widget);
+    else if (window.stage == Stage::PartTwo)
+        expectNext(m_start.get(), widget);
+    else
+        expectNext(nullptr, widget);
 }
-
-namespace {
 
 // On X11 Qt copies a window's backing store to the X server through shared
 // memory and, before it next draws into a part it has sent, waits for the
@@ -366,21 +385,61 @@ namespace {
 // next showing. Begun and ended without drawing once the window is hidden,
 // the store makes that wait while the student reads the window that came up.
 // The server has then read all of it, and it is drawn whole at the window's
-// next showing: its memory goes back to the system meanwhile, the store and
-// the server's copy stay, so the next showing makes nothing anew.
-void settleStore(QWidget *hidden)
+// next showing: its memory goes back to the system meanwhile (unless it is the
+// window expected next), the store and the server's copy stay, so the next
+// showing makes nothing anew.
+void ExamWindows::settleStore(QWidget *hidden)
 {
-    QTimer::singleShot(0, hidden, [hidden] {
+    QTimer::singleShot(0, hidden, [this, hidden] {
         QBackingStore *store = hidden->backingStore();
         if (!store || hidden->isVisible() || store->size().isEmpty())
             return;
         const StorePages pages = storePages(store);
-        if (pages.bits)
+        if (pages.bits && hidden != m_next)
             platform::releaseSharedPages(pages.bits, pages.size);
     });
 }
 
-} // namespace
+// The window expected next takes its store's pages again once the window
+// shown has been drawn, while the student reads: a switch to it then draws
+// into memory it holds, not into some seven hundred fresh pages, each a fault
+// of its own. A window expected before gives its pages back then, unless it
+// shows. The process so holds the stores of the window shown and of one other.
+void ExamWindows::expectNext(QWidget *next, QWidget *shown)
+{
+    if (m_next != next) {
+        if (m_next && !m_giveBack.contains(m_next))
+            m_giveBack.append(m_next);
+        m_next = next;
+    }
+    if (m_exposing)
+        m_exposing->removeEventFilter(this);
+    m_exposing = nullptr;
+    QWindow *handle = shown ? shown->windowHandle() : nullptr;
+    if (handle && !handle->isExposed()) {
+        m_exposing = handle;
+        handle->installEventFilter(this);
+    } else {
+        QTimer::singleShot(0, this, &ExamWindows::takeNextPages);
+    }
+}
+
+void ExamWindows::takeNextPages()
+{
+    const auto pagesOf = [](QWidget *window) {
+        QBackingStore *store = window && !window->isVisible() ? window->backingStore() : nullptr;
+        return store && !store->size().isEmpty() ? storePages(store) : StorePages{};
+    };
+    for (QWidget *window : std::as_const(m_giveBack)) {
+        const StorePages pages = window != m_next ? pagesOf(window) : StorePages{};
+        if (pages.bits)
+            platform::releaseSharedPages(pages.bits, pages.size);
+    }
+    m_giveBack.clear();
+    const StorePages pages = pagesOf(m_next);
+    if (pages.bits)
+        platform::takePages(pages.bits, pages.size);
+}
 
 void ExamWindows::hideWindow(AttemptState window)
 {

@@ -9,6 +9,7 @@
 #include "RecordOfAttempt.h"
 
 #include <QObject>
+#include <QVarLengthArray>
 
 #include <array>
 #include <memory>
@@ -19,6 +20,7 @@ class PartOnePage;
 class PartTwoPage;
 class QTimer;
 class QWidget;
+class QWindow;
 class TForm1;
 
 namespace journal {
@@ -89,6 +91,10 @@ private:
     void clearPage(logic::AttemptState page) override;
     void setResultTexts(const logic::ResultText &texts) override;
 
+    void expectNext(QWidget *next, QWidget *shown = nullptr);
+    void takeNextPages();
+    void settleStore(QWidget *hidden);
+
     void showJournalNotice();
     bool mayDropUnsaved();
     journal::ExamConditions conditionsOfAttempt(const QDateTime &started, bool ending);
@@ -104,6 +110,12 @@ private:
     bool m_pagesWhenChosen = false;
     bool m_startPainted = false;
     bool m_buildPosted = false; // the chosen variant's pages are to be built once events allow
+    // The hidden window most likely shown next, which takes its store's pages
+    // once the window shown has been drawn (m_exposing, until it has), and
+    // the windows once expected that give theirs back then.
+    QWidget *m_next = nullptr;
+    QWindow *m_exposing = nullptr;
+    QVarLengthArray<QWidget *, 4> m_giveBack;
     journal::Journal *m_journal = nullptr;
     std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
 

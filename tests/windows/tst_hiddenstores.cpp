@@ -1,11 +1,15 @@
 // On X11: a hidden window holds none of its backing store's shared memory,
-// and what the X server shows of the window that comes up is what it draws.
-// Whole attempts of every variant, twice, switching through all seven windows.
+// except the one expected next (part two after part one, the start window
+// after part two, the chosen variant's part one at the start), which holds all
+// of it; and what the X server shows of the window that comes up is what it
+// draws. Whole attempts of every variant, twice, switching through all seven
+// windows.
 
 #include "WindowDriver.h"
 
 #include "KeyedAnswers.h"
 
+#include <QBackingStore>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -35,33 +39,53 @@ qint64 storeBytes(const QWidget *window)
     return qint64(size.width()) * size.height() * 4;
 }
 
+// A window shown before has a store of its own; a page never shown has none yet.
+qint64 heldStoreBytes(const QWidget *window)
+{
+    const QBackingStore *store = window ? window->backingStore() : nullptr;
+    return store && !store->size().isEmpty() ? storeBytes(window) : 0;
+}
+
 } // namespace
 
 class TestHiddenStores : public QObject {
     Q_OBJECT
 
 private slots:
-    void hiddenWindowsHoldNoStore();
+    void onlyTheNextHiddenWindowHoldsItsStore();
 };
 
-void TestHiddenStores::hiddenWindowsHoldNoStore()
+void TestHiddenStores::onlyTheNextHiddenWindowHoldsItsStore()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("the X11 platform's shared-memory backing stores");
     quietPlatformNotes();
     std::unique_ptr<ExamWindows> windows;
     startWindows(windows);
-    // The window's own memory in the process and its picture on the X server:
-    // a page of the store given back too early would show as black.
-    const auto verifyShown = [](QWidget *shown) {
-        QTRY_VERIFY(shown->isVisible());
+    const auto settle = [] {
         for (int settle = 0; settle < 10; ++settle)
             QCoreApplication::processEvents();
+    };
+    // The shown window's store and the next one's, whole, and a little of Qt's
+    // own: seven stores are over 16 MiB. A page of a store given back too
+    // early would show black on the X server.
+    const auto heldWrongly = [](QWidget *shown, QWidget *next) {
         const qint64 shared = residentSharedMemory();
-        QVERIFY(shared >= 0);
-        // The shown window's store and a little of Qt's own; seven stores are over 16 MiB.
-        QVERIFY2(shared <= storeBytes(shown) + 512 * 1024,
-                 qPrintable(QStringLiteral("%1: %2 KiB of shared memory").arg(shown->objectName()).arg(shared / 1024)));
+        const qint64 stores = storeBytes(shown) + heldStoreBytes(next);
+        if (shared >= stores - 64 * 1024 && shared <= stores + 512 * 1024)
+            return QString();
+        return QStringLiteral("%1 shown, %2 next: %3 KiB of shared memory, the stores %4 KiB")
+            .arg(shown->objectName(), next ? next->objectName() : QStringLiteral("none"))
+            .arg(shared / 1024)
+            .arg(stores / 1024);
+    };
+    const auto verifyHeld = [&](QWidget *shown, QWidget *next) {
+        settle();
+        QTRY_VERIFY2(heldWrongly(shown, next).isEmpty(), qPrintable(heldWrongly(shown, next)));
+    };
+    const auto verifyShown = [&](QWidget *shown, QWidget *next) {
+        QTRY_VERIFY(shown->isVisible());
+        verifyHeld(shown, next);
         // Once the X server has drawn it: on a busy machine that may take a while.
         const auto screenShowsIt = [shown] {
             const QImage onScreen =
@@ -74,13 +98,23 @@ void TestHiddenStores::hiddenWindowsHoldNoStore()
         QSKIP("the X server takes no shared memory from this program");
     for (int attempt = 1; attempt <= 2 * content::kVariantCount; ++attempt) {
         const int variant = (attempt - 1) % content::kVariantCount + 1;
+        QWidget *start = form(keyed::kStartForm);
+        QWidget *one = form(keyed::partOneForm(variant));
+        QWidget *two = form(keyed::partTwoForm(variant));
+        if (attempt > content::kVariantCount) {
+            // A student who changes his mind: the part one chosen first gives its pages back.
+            const int first = variant % content::kVariantCount + 1;
+            chooseVariant(first);
+            verifyHeld(start, form(keyed::partOneForm(first)));
+        }
         chooseVariant(variant);
+        verifyHeld(start, one);
         pressButton(keyed::kStartForm);
-        verifyShown(form(keyed::partOneForm(variant)));
+        verifyShown(one, two);
         pressButton(keyed::partOneForm(variant));
-        verifyShown(form(keyed::partTwoForm(variant)));
+        verifyShown(two, start);
         pressButton(keyed::partTwoForm(variant));
-        verifyShown(form(keyed::kStartForm));
+        verifyShown(start, nullptr);
     }
 }
 
