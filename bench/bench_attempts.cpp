@@ -202,8 +202,8 @@ struct Stretch {
         serverCpu.push_back(one.serverCpuMs);
         waited.push_back(one.waitMs);
         serverWaited.push_back(one.serverWaitMs);
-        // Not below the CPU time of this process: the X server may wait while this process runs.
-        alone.push_back(std::max(one.wallMs - one.waitMs - one.serverWaitMs, one.cpuMs));
+        // This process's own wait only: the X server's overlaps this process's running.
+        alone.push_back(one.wallMs - one.waitMs);
     }
     void print(const char *name)
     {
@@ -221,7 +221,7 @@ struct Stretch {
         if (cpu.size() == switches.size()) {
             std::printf("    %-22s CPU median %5.2f ms, 99th percentile %5.2f ms (the X server's median %5.2f ms);"
                         " waiting for a core 99th percentile %5.2f ms, slowest %5.2f ms (the X server %5.2f, %5.2f);"
-                        " wall less those waits 99th percentile %5.2f ms, slowest %5.2f ms\n",
+                        " wall less this process's wait 99th percentile %5.2f ms, slowest %5.2f ms\n",
                         "", cpu[cpu.size() / 2], percentile(cpu, 99), serverCpu[serverCpu.size() / 2],
                         percentile(waited, 99), waited.back(), percentile(serverWaited, 99), serverWaited.back(),
                         percentile(alone, 99), alone.back());
@@ -410,9 +410,6 @@ int main(int argc, char *argv[])
         arguments.erase(arguments.begin() + 1);
     }
     int count = int(arguments.size());
-    // As the program does; GEO_BENCH_LONG_TURNS leaves the scheduler's own slice, to compare.
-    if (!qEnvironmentVariableIsSet("GEO_BENCH_LONG_TURNS"))
-        platform::askForShortTurns();
     platform::prepareApplication();
     QApplication application(count, arguments.data());
     TForm1::startReadingBanner();

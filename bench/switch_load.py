@@ -2,7 +2,9 @@
 """The window switches of geo-bench-attempts at low load and under a load it makes itself.
 
     python3 bench/switch_load.py [--load 16] [--rounds 3] [--core 12] [--attempts 100] \
-        NAME=BUILD_FOLDER [NAME=BUILD_FOLDER ...]
+        NAME=BUILD_FOLDER[,VARIABLE=VALUE...] [NAME=BUILD_FOLDER ...]
+
+(a VARIABLE=VALUE after a folder is set in the environment of that build's runs).
 
 Round after round, each build's switch benchmark runs once on its own Xvfb,
 held to --core, first with nothing added to the machine, then with --load busy
@@ -28,7 +30,7 @@ BENCH = os.path.join("bench", "geo-bench-attempts")
 WALL = re.compile(r"^\s+switches\s+median\s+([\d.]+) ms.*99th percentile\s+([\d.]+) ms\s+slowest\s+([\d.]+) ms"
                   r".*, (\d+) over a frame")
 CPU = re.compile(r"CPU median\s+([\d.]+) ms, 99th percentile\s+([\d.]+) ms.*waiting for a core 99th percentile"
-                 r"\s+([\d.]+) ms.*wall less those waits 99th percentile\s+([\d.]+) ms, slowest\s+([\d.]+) ms")
+                 r"\s+([\d.]+) ms.*wall less this process's wait 99th percentile\s+([\d.]+) ms, slowest\s+([\d.]+) ms")
 FIELDS = ["median", "p99", "slowest", "over a frame", "CPU p99", "waited p99", "alone p99", "alone slowest"]
 
 
@@ -45,9 +47,11 @@ def stop_load(loops):
 
 
 def run(build, core, attempts):
+    build, *variables = build.split(",")
+    env = dict(os.environ, **dict(v.split("=", 1) for v in variables))
     command = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "taskset", "-c", str(core),
                os.path.join(build, BENCH), str(attempts), "attempts"]
-    output = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+    output = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                             timeout=600).stdout
     # The stretch after the last report: every variant taken before it.
     stretch = output.rsplit(f"{attempts:5d} attempts", 1)[-1].splitlines()
@@ -61,6 +65,12 @@ def run(build, core, attempts):
                 figures += [float(cpu.group(2)), float(cpu.group(3)), float(cpu.group(4)), float(cpu.group(5))]
             return figures
     sys.exit(f"{build}: no switch figures in\n{output}")
+
+
+def runnable():
+    """The tasks ready to run on the machine now, this script's among them (the load of this moment)."""
+    with open("/proc/loadavg") as loadavg:
+        return int(loadavg.read().split()[3].split("/")[0])
 
 
 def show(values):
@@ -77,9 +87,9 @@ def main():
     args = parser.parse_args()
     builds = [b.split("=", 1) for b in args.builds]
     results = {}
-    header = f"{'load':>12} {'build':18} " + "  ".join(f"{f:>13}" for f in FIELDS)
+    header = f"{'ready +loops':>12} {'build':18} " + "  ".join(f"{f:>13}" for f in FIELDS)
     print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {os.cpu_count()} cores, "
-          f"benchmark on core {args.core}, {args.attempts} attempts a run")
+          f"benchmark on core {args.core}, {args.attempts} attempts a run, load {os.getloadavg()[0]:.1f}")
     print(header)
     for round_number in range(1, args.rounds + 1):
         for loops in (0, args.load):
@@ -89,7 +99,7 @@ def main():
                 for name, build in builds:
                     figures = run(build, args.core, args.attempts)
                     results.setdefault((loops, name), []).append(figures)
-                    print(f"{os.getloadavg()[0]:5.1f} +{loops:<4d} {name:18} {show(figures)}  round {round_number}",
+                    print(f"{runnable():5d} +{loops:<4d} {name:18} {show(figures)}  round {round_number}",
                           flush=True)
             finally:
                 stop_load(load)

@@ -8,9 +8,7 @@
 #include <QWindow>
 
 #ifdef Q_OS_LINUX
-#include <sched.h>
 #include <sys/mman.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -88,63 +86,6 @@ void prepareApplication()
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
 }
-
-#ifdef Q_OS_LINUX
-
-namespace {
-
-// The kernel's struct sched_attr (linux/sched/types.h), as far as this program uses it.
-struct SchedulingAttributes {
-    std::uint32_t size = sizeof(SchedulingAttributes);
-    std::uint32_t policy = 0;
-    std::uint64_t flags = 0;
-    std::int32_t nice = 0;
-    std::uint32_t priority = 0;
-    std::uint64_t runtime = 0; // for the normal policy, the slice requested (Linux 6.12 and later)
-    std::uint64_t deadline = 0;
-    std::uint64_t period = 0;
-};
-
-bool schedulingAttributes(SchedulingAttributes &attributes)
-{
-    attributes = {};
-    return syscall(SYS_sched_getattr, 0, &attributes, unsigned(sizeof attributes), 0u) == 0;
-}
-
-} // namespace
-
-unsigned long long askForShortTurns()
-{
-    SchedulingAttributes attributes;
-    if (!schedulingAttributes(attributes) || attributes.policy != SCHED_OTHER)
-        return 0;
-    // The nice value read is kept; the slice alone changes.
-    attributes.flags = 0;
-    attributes.runtime = kShortTurnNs;
-    if (syscall(SYS_sched_setattr, 0, &attributes, 0u) != 0)
-        return 0;
-    return turnNs() == kShortTurnNs ? kShortTurnNs : 0;
-}
-
-unsigned long long turnNs()
-{
-    SchedulingAttributes attributes;
-    return schedulingAttributes(attributes) && attributes.policy == SCHED_OTHER ? attributes.runtime : 0;
-}
-
-#else
-
-unsigned long long askForShortTurns()
-{
-    return 0;
-}
-
-unsigned long long turnNs()
-{
-    return 0;
-}
-
-#endif
 
 #ifdef Q_OS_WIN
 

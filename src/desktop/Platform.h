@@ -23,18 +23,6 @@ namespace platform {
 // control stays on the screen, at the designed layout, as large as the screen allows.
 void prepareApplication();
 
-// Called before the application object exists, before any thread: asks the system's scheduler for
-// short turns on the processor for this thread and every thread it starts (Linux's sched_setattr,
-// a requested slice of kShortTurnNs): on a core shared with busy programs, a thread woken by the
-// window system then gets the core within a short turn of theirs, not a long one, and a window
-// switch no longer waits a frame for it. The program's share of the core is the same. Returns the
-// turn the scheduler now gives, in ns, or 0 where it takes no such request (other systems, a policy
-// other than the normal one, Linux before 6.12).
-constexpr unsigned long long kShortTurnNs = 300'000;
-unsigned long long askForShortTurns();
-// The turn the scheduler gives the calling thread, in ns, where it says (Linux 6.12 and later); or 0.
-unsigned long long turnNs();
-
 // Gives a top-level window, before it shows, a taskbar button and an Alt+Tab entry
 // (WS_EX_APPWINDOW), whatever its frame: Windows gives an unowned tool window neither.
 void showInTaskbar(QWidget *window);

@@ -95,7 +95,6 @@ int main(int argc, char *argv[])
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     qunsetenv("QT_STYLE_OVERRIDE");
-    platform::askForShortTurns();
     platform::prepareApplication();
     platform::useOwnPluginsOnly();
     const std::unique_ptr<QApplication> application = openApplication(qtArgc, qtArgv);

@@ -12,10 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "Platform.h"
-
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -84,11 +81,6 @@ void whenUp()
         return;
     }
     expect(qtTextsInRussian(), "Qt's own texts are in Russian");
-    // Where the scheduler says what turn it gives: a thread started now has the short one too.
-    unsigned long long turn = 0;
-    std::thread([&turn] { turn = platform::turnNs(); }).join();
-    expect(turn == 0 || turn == platform::kShortTurnNs,
-           QStringLiteral("a new thread's turn %1 ns (0: not reported)").arg(turn));
     checkWindows("at start");
     QFile sheet(qEnvironmentVariable("GEO_FAKE_SHEET"));
     expect(sheet.open(QIODevice::ReadOnly), "the fake style sheet opens");
