@@ -204,7 +204,8 @@ bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_exposing && event->type() == QEvent::Expose && m_exposing->isExposed()) {
         m_exposing->removeEventFilter(this);
         m_exposing = nullptr;
-        QTimer::singleShot(0, this, &ExamWindows::takeNextPages);
+        // After what the drawing posts as it ends, too.
+        QTimer::singleShot(0, this, &ExamWindows::postStoreStep);
     }
     if (watched == m_start.get() && event->type() == QEvent::Paint) {
         m_start->removeEventFilter(this);
@@ -379,37 +380,29 @@ void ExamWindows::showWindow(AttemptState window)
         expectNext(nullptr, widget);
 }
 
+// The stores of hidden windows, once the window shown has been drawn (its
+// exposure is followed at once by its drawing), so that none of this delays
+// it; the student reads meanwhile.
+//
 // On X11 Qt copies a window's backing store to the X server through shared
 // memory and, before it next draws into a part it has sent, waits for the
-// server to have read it: a round trip, at the first paint of the window's
-// next showing. Begun and ended without drawing once the window is hidden,
-// the store makes that wait while the student reads the window that came up.
-// The server has then read all of it, and it is drawn whole at the window's
-// next showing: its memory goes back to the system meanwhile (unless it is the
-// window expected next), the store and the server's copy stay, so the next
-// showing makes nothing anew.
-void ExamWindows::settleStore(QWidget *hidden)
-{
-    QTimer::singleShot(0, hidden, [this, hidden] {
-        QBackingStore *store = hidden->backingStore();
-        if (!store || hidden->isVisible() || store->size().isEmpty())
-            return;
-        const StorePages pages = storePages(store);
-        if (pages.bits && hidden != m_next)
-            platform::releaseSharedPages(pages.bits, pages.size);
-    });
-}
-
-// The window expected next takes its store's pages again once the window
-// shown has been drawn, while the student reads: a switch to it then draws
-// into memory it holds, not into some seven hundred fresh pages, each a fault
-// of its own. A window expected before gives its pages back then, unless it
-// shows. The process so holds the stores of the window shown and of one other.
+// server to have read it: a round trip. Begun and ended without drawing once
+// the window is hidden, the store makes that wait now, not at the window's
+// next showing. It is drawn whole then, so it gives its memory back meanwhile
+// and shrinks to a pixel, which frees the server's copy of it as well (a
+// pixmap of the window's size, 16 MiB for the seven).
+//
+// The window most likely shown next (part two after part one, the start
+// window after part two, the chosen variant's part one at the start) instead
+// takes its store whole again, and its pages: a switch to it then draws into
+// memory it holds, not into some seven hundred fresh pages, each a fault of
+// its own. The process and the X server so hold the stores of the window
+// shown and of one other.
 void ExamWindows::expectNext(QWidget *next, QWidget *shown)
 {
     if (m_next != next) {
-        if (m_next && !m_giveBack.contains(m_next))
-            m_giveBack.append(m_next);
+        if (m_next)
+            settleStore(m_next);
         m_next = next;
     }
     if (m_exposing)
@@ -420,25 +413,55 @@ void ExamWindows::expectNext(QWidget *next, QWidget *shown)
         m_exposing = handle;
         handle->installEventFilter(this);
     } else {
-        QTimer::singleShot(0, this, &ExamWindows::takeNextPages);
+        postStoreStep();
     }
 }
 
-void ExamWindows::takeNextPages()
+void ExamWindows::settleStore(QWidget *hidden)
 {
-    const auto pagesOf = [](QWidget *window) {
+    if (!m_hidden.contains(hidden))
+        m_hidden.append(hidden);
+    if (!m_exposing)
+        postStoreStep();
+}
+
+void ExamWindows::postStoreStep()
+{
+    if (m_storeStepPosted)
+        return;
+    m_storeStepPosted = true;
+    QTimer::singleShot(0, this, &ExamWindows::settleStores);
+}
+
+namespace {
+
+constexpr QSize kShrunk(1, 1); // the size of a hidden window's store, unless it is expected next
+
+} // namespace
+
+void ExamWindows::settleStores()
+{
+    m_storeStepPosted = false;
+    const auto storeOf = [](QWidget *window) {
         QBackingStore *store = window && !window->isVisible() ? window->backingStore() : nullptr;
-        return store && !store->size().isEmpty() ? storePages(store) : StorePages{};
+        return store && !store->size().isEmpty() ? store : nullptr;
     };
-    for (QWidget *window : std::as_const(m_giveBack)) {
-        const StorePages pages = window != m_next ? pagesOf(window) : StorePages{};
+    for (QWidget *window : std::as_const(m_hidden)) {
+        QBackingStore *store = window != m_next ? storeOf(window) : nullptr;
+        if (!store || store->size() == kShrunk)
+            continue;
+        const StorePages pages = storePages(store);
         if (pages.bits)
             platform::releaseSharedPages(pages.bits, pages.size);
+        store->resize(kShrunk);
     }
-    m_giveBack.clear();
-    const StorePages pages = pagesOf(m_next);
-    if (pages.bits)
-        platform::takePages(pages.bits, pages.size);
+    m_hidden.clear();
+    if (QBackingStore *store = storeOf(m_next)) {
+        store->resize(m_next->size());
+        const StorePages pages = storePages(store);
+        if (pages.bits)
+            platform::takePages(pages.bits, pages.size);
+    }
 }
 
 void ExamWindows::hideWindow(AttemptState window)

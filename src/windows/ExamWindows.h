@@ -92,8 +92,9 @@ private:
     void setResultTexts(const logic::ResultText &texts) override;
 
     void expectNext(QWidget *next, QWidget *shown = nullptr);
-    void takeNextPages();
     void settleStore(QWidget *hidden);
+    void postStoreStep();
+    void settleStores();
 
     void showJournalNotice();
     bool mayDropUnsaved();
@@ -110,12 +111,13 @@ private:
     bool m_pagesWhenChosen = false;
     bool m_startPainted = false;
     bool m_buildPosted = false; // the chosen variant's pages are to be built once events allow
-    // The hidden window most likely shown next, which takes its store's pages
-    // once the window shown has been drawn (m_exposing, until it has), and
-    // the windows once expected that give theirs back then.
+    // The hidden window most likely shown next, which keeps its store whole;
+    // the windows hidden since the last step, whose stores shrink; the window
+    // shown, until it is exposed (and drawn), when the step follows.
     QWidget *m_next = nullptr;
+    QVarLengthArray<QWidget *, 4> m_hidden;
     QWindow *m_exposing = nullptr;
-    QVarLengthArray<QWidget *, 4> m_giveBack;
+    bool m_storeStepPosted = false;
     journal::Journal *m_journal = nullptr;
     std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
 

@@ -1,8 +1,8 @@
 // On X11: a hidden window holds none of its backing store's shared memory,
-// except the one expected next (part two after part one, the start window
-// after part two, the chosen variant's part one at the start), which holds all
-// of it; and what the X server shows of the window that comes up is what it
-// draws. Whole attempts of every variant, twice, switching through all seven
+// and its store is of a pixel, except the one expected next (part two after
+// part one, the start window after part two, the chosen variant's part one at
+// the start), which holds all of it; and what the X server shows of the window
+// that comes up is what it draws. Whole attempts of every variant, twice, switching through all seven
 // windows.
 
 #include "WindowDriver.h"
@@ -72,6 +72,17 @@ void TestHiddenStores::onlyTheNextHiddenWindowHoldsItsStore()
     const auto heldWrongly = [](QWidget *shown, QWidget *next) {
         const qint64 shared = residentSharedMemory();
         const qint64 stores = storeBytes(shown) + heldStoreBytes(next);
+        // The other hidden windows' stores are of a pixel: the X server's copies of them go.
+        for (int number = keyed::kStartForm; number <= keyed::kFormCount; ++number) {
+            const QWidget *window = form(number);
+            const QBackingStore *store = window ? window->backingStore() : nullptr;
+            if (store && !store->size().isEmpty() && window != shown && window != next
+                && store->size() != QSize(1, 1))
+                return QStringLiteral("%1 hidden, its store %2 x %3")
+                    .arg(window->objectName())
+                    .arg(store->size().width())
+                    .arg(store->size().height());
+        }
         if (shared >= stores - 64 * 1024 && shared <= stores + 512 * 1024)
             return QString();
         return QStringLiteral("%1 shown, %2 next: %3 KiB of shared memory, the stores %4 KiB")
