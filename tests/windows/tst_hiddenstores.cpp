@@ -127,6 +127,12 @@ void TestHiddenStores::onlyTheNextHiddenWindowHoldsItsStore()
         pressButton(keyed::partTwoForm(variant));
         verifyShown(start, nullptr);
     }
+    // The next student keeps the variant left chosen: its part one, not
+    // expected, comes up from a store of a pixel.
+    const int kept = content::kVariantCount;
+    QCOMPARE(form(keyed::partOneForm(kept))->backingStore()->size(), QSize(1, 1));
+    pressButton(keyed::kStartForm);
+    verifyShown(form(keyed::partOneForm(kept)), form(keyed::partTwoForm(kept)));
 }
 
 QTEST_MAIN(TestHiddenStores)
