@@ -158,16 +158,22 @@ Switch pressAndWaitForPaint(QWidget *window, QWidget *next)
     const Scheduled serverBefore = server.isEmpty() ? Scheduled{} : scheduled(server);
     const double cpuBefore = processCpuMs();
     QElapsedTimer timer;
+    // Read the moment the paint pass and its flush are done: what the program
+    // does after it (while the student reads) is not the switch's.
+    double wallMs = -1, cpuMs = 0;
+    Scheduled selfAfter, serverAfter;
+    QObject::connect(&watch, &FirstPaint::painted, &watch, [&] {
+        wallMs = double(timer.nsecsElapsed()) * 1e-6;
+        cpuMs = processCpuMs() - cpuBefore;
+        selfAfter = scheduled(self);
+        serverAfter = server.isEmpty() ? Scheduled{} : scheduled(server);
+    });
     timer.start();
     driver::pressButton(window);
     while (!watch.hasPainted() && timer.elapsed() < kPaintTimeoutMs)
         QCoreApplication::processEvents();
-    const double wallMs = double(timer.nsecsElapsed()) * 1e-6;
     if (!watch.hasPainted())
         return {};
-    const double cpuMs = processCpuMs() - cpuBefore;
-    const Scheduled selfAfter = scheduled(self);
-    const Scheduled serverAfter = server.isEmpty() ? Scheduled{} : scheduled(server);
     return {wallMs, cpuMs, serverAfter.runMs - serverBefore.runMs,
             selfAfter.waitMs - selfBefore.waitMs, serverAfter.waitMs - serverBefore.waitMs};
 }
@@ -367,10 +373,12 @@ void BenchAttempts::continueBeforeThePagesAreBuilt()
         button->click();
         QVERIFY(windows.pagesCreated(variant));
         FirstPaint watch(form(keyed::partOneForm(variant)));
+        double ms = -1;
+        QObject::connect(&watch, &FirstPaint::painted, &watch, [&] { ms = double(timer.nsecsElapsed()) * 1e-6; });
         while (!watch.hasPainted() && timer.elapsed() < kPaintTimeoutMs)
             QCoreApplication::processEvents();
         QVERIFY(watch.hasPainted());
-        (wait ? waited : built).add(double(timer.nsecsElapsed()) * 1e-6);
+        (wait ? waited : built).add(ms);
     }
     std::printf("first switch to part one, from a fresh start:\n");
     built.print("pages built at choice");

@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QPixmap>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -169,7 +168,7 @@ StorePages storePages(QBackingStore *store)
 
 void ExamWindows::start()
 {
-    if (m_pagesWhenChosen && !m_startPainted)
+    if (awaitingStartPaint())
         m_start->installEventFilter(this);
     // The start window's store is made before it shows, and its fresh pages
     // are taken on a thread while the window system maps the window: at its
@@ -200,21 +199,33 @@ const QEvent::Type kBuildChosenPages = QEvent::Type(QEvent::registerEventType())
 // for its variant's pages.
 bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window's first drawing follows its exposure at once; the zero timer, that drawing.
-    if (watched == m_exposing && event->type() == QEvent::Expose && m_exposing->isExposed()) {
-        m_exposing->removeEventFilter(this);
-        m_exposing = nullptr;
-        // After what the drawing posts as it ends, too.
-        QTimer::singleShot(0, this, &ExamWindows::postStoreStep);
+    if (event->type() != QEvent::Paint)
+        return QObject::eventFilter(watched, event);
+    // A zero timer runs once this paint pass and its flush are done.
+    if (watched == m_drawing) {
+        m_drawing = nullptr;
+        postStoreStep();
     }
-    if (watched == m_start.get() && event->type() == QEvent::Paint) {
-        m_start->removeEventFilter(this);
+    if (watched == m_start.get() && awaitingStartPaint()) {
         m_startPainted = true;
         if (const std::optional<int> chosen = m_start->chosenVariant())
             variantChosen(*chosen);
         QTimer::singleShot(0, this, &ExamWindows::startWindowPainted);
     }
+    stopWatching(watched);
     return QObject::eventFilter(watched, event);
+}
+
+bool ExamWindows::awaitingStartPaint() const
+{
+    return m_pagesWhenChosen && !m_startPainted;
+}
+
+// Its paints are no longer watched unless something still waits for one.
+void ExamWindows::stopWatching(QObject *window)
+{
+    if (window && window != m_drawing && !(window == m_start.get() && awaitingStartPaint()))
+        window->removeEventFilter(this);
 }
 
 void ExamWindows::variantChosen(int variant)
@@ -380,9 +391,8 @@ void ExamWindows::showWindow(AttemptState window)
         expectNext(nullptr, widget);
 }
 
-// The stores of hidden windows, once the window shown has been drawn (its
-// exposure is followed at once by its drawing), so that none of this delays
-// it; the student reads meanwhile.
+// The stores of hidden windows, once the window just shown has been drawn,
+// so that none of this delays it; the student reads meanwhile.
 //
 // On X11 Qt copies a window's backing store to the X server through shared
 // memory and, before it next draws into a part it has sent, waits for the
@@ -401,27 +411,22 @@ void ExamWindows::showWindow(AttemptState window)
 void ExamWindows::expectNext(QWidget *next, QWidget *shown)
 {
     if (m_next != next) {
-        if (m_next)
-            settleStore(m_next);
+        if (m_next && !m_hidden.contains(m_next))
+            m_hidden.append(m_next);
         m_next = next;
     }
-    if (m_exposing)
-        m_exposing->removeEventFilter(this);
-    m_exposing = nullptr;
-    QWindow *handle = shown ? shown->windowHandle() : nullptr;
-    if (handle && !handle->isExposed()) {
-        m_exposing = handle;
-        handle->installEventFilter(this);
-    } else {
+    stopWatching(std::exchange(m_drawing, shown));
+    if (shown)
+        shown->installEventFilter(this);
+    else
         postStoreStep();
-    }
 }
 
 void ExamWindows::settleStore(QWidget *hidden)
 {
     if (!m_hidden.contains(hidden))
         m_hidden.append(hidden);
-    if (!m_exposing)
+    if (!m_drawing)
         postStoreStep();
 }
 

@@ -20,7 +20,6 @@ class PartOnePage;
 class PartTwoPage;
 class QTimer;
 class QWidget;
-class QWindow;
 class TForm1;
 
 namespace journal {
@@ -91,6 +90,8 @@ private:
     void clearPage(logic::AttemptState page) override;
     void setResultTexts(const logic::ResultText &texts) override;
 
+    bool awaitingStartPaint() const;
+    void stopWatching(QObject *window);
     void expectNext(QWidget *next, QWidget *shown = nullptr);
     void settleStore(QWidget *hidden);
     void postStoreStep();
@@ -113,10 +114,10 @@ private:
     bool m_buildPosted = false; // the chosen variant's pages are to be built once events allow
     // The hidden window most likely shown next, which keeps its store whole;
     // the windows hidden since the last step, whose stores shrink; the window
-    // shown, until it is exposed (and drawn), when the step follows.
+    // just shown, until its first paint, when the step follows.
     QWidget *m_next = nullptr;
     QVarLengthArray<QWidget *, 4> m_hidden;
-    QWindow *m_exposing = nullptr;
+    QWidget *m_drawing = nullptr;
     bool m_storeStepPosted = false;
     journal::Journal *m_journal = nullptr;
     std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
