@@ -447,6 +447,8 @@ constexpr QSize kShrunk(1, 1); // the size of a hidden window's store, unless it
 void ExamWindows::settleStores()
 {
     m_storeStepPosted = false;
+    if (m_drawing) // a window came up meanwhile: its paint posts the step again
+        return;
     const auto storeOf = [](QWidget *window) {
         QBackingStore *store = window && !window->isVisible() ? window->backingStore() : nullptr;
         return store && !store->size().isEmpty() ? store : nullptr;

@@ -16,6 +16,7 @@
 #include <QScreen>
 
 #include <memory>
+#include <optional>
 
 using namespace driver;
 
@@ -53,7 +54,37 @@ class TestHiddenStores : public QObject {
 
 private slots:
     void onlyTheNextHiddenWindowHoldsItsStore();
+    void storesWaitForTheShownWindowsPaint();
 };
+
+namespace {
+
+// At the first paint of a window, the size of another window's store then.
+class StoreAtPaint : public QObject {
+public:
+    StoreAtPaint(QWidget *painted, QWidget *other)
+        : m_painted(painted)
+        , m_other(other)
+    {
+        qApp->installEventFilter(this);
+    }
+    std::optional<QSize> size;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!size && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_painted)
+            size = m_other->backingStore() ? m_other->backingStore()->size() : QSize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_painted;
+    QWidget *m_other;
+};
+
+} // namespace
 
 void TestHiddenStores::onlyTheNextHiddenWindowHoldsItsStore()
 {
@@ -133,6 +164,25 @@ void TestHiddenStores::onlyTheNextHiddenWindowHoldsItsStore()
     QCOMPARE(form(keyed::partOneForm(kept))->backingStore()->size(), QSize(1, 1));
     pressButton(keyed::kStartForm);
     verifyShown(form(keyed::partOneForm(kept)), form(keyed::partTwoForm(kept)));
+}
+
+// The stores of the windows hidden in a switch are handled once the window
+// that came up has been drawn: before, it would wait for them.
+void TestHiddenStores::storesWaitForTheShownWindowsPaint()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the X11 platform's shared-memory backing stores");
+    quietPlatformNotes();
+    std::unique_ptr<ExamWindows> windows;
+    startWindows(windows);
+    QWidget *start = form(keyed::kStartForm);
+    const QSize whole = start->backingStore()->size();
+    chooseVariant(1);
+    StoreAtPaint atPaint(form(keyed::partOneForm(1)), start);
+    pressButton(keyed::kStartForm);
+    QTRY_VERIFY(atPaint.size.has_value());
+    QCOMPARE(*atPaint.size, whole);
+    QTRY_COMPARE(start->backingStore()->size(), QSize(1, 1));
 }
 
 QTEST_MAIN(TestHiddenStores)
