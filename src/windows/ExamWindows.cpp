@@ -440,7 +440,8 @@ void ExamWindows::postStoreStep()
 
 namespace {
 
-constexpr QSize kShrunk(1, 1); // the size of a hidden window's store, unless it is expected next
+// The size of a hidden window's store in shared memory, unless it is expected next.
+constexpr QSize kShrunk(1, 1);
 
 } // namespace
 
@@ -457,10 +458,10 @@ void ExamWindows::settleStores()
         QBackingStore *store = window != m_next ? storeOf(window) : nullptr;
         if (!store || store->size() == kShrunk)
             continue;
+        // Where its memory is shared with the window system, the server holds a copy of it too.
         const StorePages pages = storePages(store);
-        if (pages.bits)
-            platform::releaseSharedPages(pages.bits, pages.size);
-        store->resize(kShrunk);
+        if (pages.bits && platform::releaseSharedPages(pages.bits, pages.size))
+            store->resize(kShrunk);
     }
     m_hidden.clear();
     if (QBackingStore *store = storeOf(m_next)) {
