@@ -1,9 +1,9 @@
 // On X11: a hidden window holds none of its backing store's shared memory,
 // and its store is of a pixel, except the one expected next (part two after
 // part one, the start window after part two, the chosen variant's part one at
-// the start), which holds all of it; and what the X server shows of the window
-// that comes up is what it draws. Whole attempts of every variant, twice, switching through all seven
-// windows.
+// the start), which holds all of it; this happens after the window that comes
+// up has been drawn; and what the X server shows of that window is what it
+// draws. Whole attempts of every variant, twice, through all seven windows.
 
 #include "WindowDriver.h"
 
