@@ -6,6 +6,7 @@
 #include "AttemptModel.h"
 #include "AttemptWindow.h"
 #include "BarChart.h"
+#include "DateBoxAccessible.h"
 #include "ItemAnalysis.h"
 #include "ItemAnalysisView.h"
 #include "Report.h"
@@ -78,6 +79,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("SummaryWindow"));
+    summaryaccess::installDateBoxes(); // before the date boxes below are met by a screen reader
     setWindowTitle(QStringLiteral("Журнал класса"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
