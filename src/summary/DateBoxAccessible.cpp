@@ -11,9 +11,11 @@ namespace summaryaccess {
 namespace {
 
 // A date box: a spin box whose text, the date, is its value, read and edited
-// as its line shows it. It has no value interface, so no number goes out
-// beside the date.
-class DateBoxAccessible : public LineTextAccessible {
+// as its line shows it. Its number is the date's day count, which follows
+// every change: a screen reader hears a spin box change when its number
+// does, and then says the box's text. Qt's own object gives a date box the
+// number 0 for every date, and Orca said the first change only.
+class DateBoxAccessible : public LineTextAccessible, public QAccessibleValueInterface {
 public:
     explicit DateBoxAccessible(QDateEdit *box)
         : LineTextAccessible(box, QAccessible::SpinBox)
@@ -28,10 +30,25 @@ public:
         return LineTextAccessible::text(t);
     }
 
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return LineTextAccessible::interface_cast(t);
+    }
+
+    QVariant currentValue() const override { return box()->date().toJulianDay(); }
+    void setCurrentValue(const QVariant &value) override { box()->setDate(QDate::fromJulianDay(value.toLongLong())); }
+    QVariant maximumValue() const override { return box()->maximumDate().toJulianDay(); }
+    QVariant minimumValue() const override { return box()->minimumDate().toJulianDay(); }
+    QVariant minimumStepSize() const override { return 1; }
+
 protected:
     QLineEdit *line() const override { return m_line; }
 
 private:
+    QDateEdit *box() const { return static_cast<QDateEdit *>(widget()); }
+
     QLineEdit *m_line; // the box's own, for the box's life
 };
 

@@ -4,8 +4,10 @@
 namespace summaryaccess {
 
 // Installs the date boxes' accessible object: the box's text (a date) is its
-// value, and it offers no numeric value. Qt's own spin box object reads a
-// number that a date box does not have, and a screen reader was told 0.
+// value, and its number the date's day count. Qt's own spin box object reads
+// a number that a date box does not have: 0 for every date, and a screen
+// reader, which hears a spin box change when its number does, said only the
+// first change of date.
 // Call before the first date box is shown; later calls do nothing.
 void installDateBoxes();
 

@@ -18,8 +18,10 @@ accessibility off, the screen reader switched on after it, and the start
 window heard. --launcher says in which environment run_orca.sh had the
 accessibility bus launcher started, and so whether the bus's address is to
 be on the X root window (root) or not (wayland, none); that is checked.
+With --scenario=summary-dates the program is «Журнал класса», and its date
+boxes are changed by keys under Orca.
 
-Usage: orca_attempt.py [--launcher=root|wayland|none] [--scenario=attempt|late-start]
+Usage: orca_attempt.py [--launcher=root|wayland|none] [--scenario=attempt|late-start|summary-dates]
                        PROGRAM WORK_DIR TRANSCRIPT_FILE
 Exit code: 0 passed, 1 failed.
 """
@@ -302,12 +304,12 @@ class Session:
             stop_process(process)
 
 
-def app_objects():
+def app_objects(name=APP_NAME):
     """The program's accessible application, found on the bus."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == APP_NAME:
+        if app is not None and app.name == name:
             return app
     raise Failure("the program is not on the accessibility bus")
 
@@ -658,6 +660,46 @@ def abandon(session, checks):
     checks.not_said("nothing from the page being cleared", heard, "Выберите из списка")
 
 
+def summary_dates(session, checks):
+    """«Журнал класса» (the program given) with Orca running: a date box is
+    heard with its date, and every change of date says the new date, never a
+    number the box does not show."""
+    key = session.key
+    session.start_desktop()
+    session.set_accessibility(True)
+    session.start_orca()
+    index = len(session.log.lines)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    session.program = session.start([session.program_path], "program-summary.log", env=env)
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Журнал класса"],
+                   stdout=subprocess.DEVNULL, timeout=START_SECONDS)
+    session.log.wait_quiet(session.deadline, AFTER_SWITCH_SECONDS)
+    session.transcript.append(("(summary starts)", session.log.speech_since(index)))
+    box = find(app_objects(os.path.basename(session.program_path)),
+               lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON)
+    checks.true("a date box is on the bus", box is not None)
+    if box is None:
+        return
+    text = box.queryText()
+    shown = text.getText(0, text.characterCount)
+    checks.true("its text is a date", re.fullmatch(r"\d\d\.\d\d\.\d{4}", shown) is not None, "text %r" % shown)
+    # The caption's shortcut, Alt+С, takes the focus to the first date box.
+    heard = key("alt+Cyrillic_ES")
+    checks.said("the date box says its caption and its date", heard, "С:", shown)
+    # Every change of date is heard as the new date, never as the number
+    # a spin box also has (Orca said the first change only, of a number 0).
+    for change in ("Up", "Up", "Down"):
+        heard = key(change)
+        now = text.getText(0, text.characterCount)
+        checks.true("%s changes the date" % change, now != shown, "still %r" % now)
+        checks.said("... and the new date is heard", heard, now)
+        checks.true("... no number", not any(w.strip(".").isdigit() for s in heard for w in s.split()),
+                    "heard %r" % heard)
+        shown = now
+    heard = key("KP_Enter")
+    checks.said("Where Am I on a date box: its caption and date", heard, "С:", shown)
+
+
 def main():
     options = {"launcher": "root", "scenario": "attempt"}
     arguments = []
@@ -668,7 +710,7 @@ def main():
         else:
             arguments.append(argument)
     if len(arguments) != 3 or options["launcher"] not in ("root", "wayland", "none") \
-            or options["scenario"] not in ("attempt", "late-start"):
+            or options["scenario"] not in ("attempt", "late-start", "summary-dates"):
         print(__doc__, file=sys.stderr)
         return 2
     program, work, transcript_path = arguments
@@ -679,6 +721,8 @@ def main():
     try:
         if options["scenario"] == "late-start":
             late_start(session, checks, options["launcher"])
+        elif options["scenario"] == "summary-dates":
+            summary_dates(session, checks)
         else:
             cost = attempt(session, checks, options["launcher"])
             abandon(session, checks)

@@ -3,6 +3,7 @@
 # server, D-Bus session and accessibility bus, with speech to no sound device.
 #   run_orca.sh PROGRAM [TRANSCRIPT_FILE]
 #   run_orca.sh --launcher=wayland|none --late-start PROGRAM [TRANSCRIPT_FILE]
+#   run_orca.sh --summary-dates SUMMARY_PROGRAM [TRANSCRIPT_FILE]
 # --launcher: the environment the accessibility bus launcher is started in.
 # By default it has the X display and puts the bus's address on the X root
 # window (AT_SPI_BUS), as in an X session. "wayland": WAYLAND_DISPLAY is set
@@ -11,6 +12,7 @@
 # have the display and never WAYLAND_DISPLAY.
 # --late-start: only the program started with accessibility off and Orca
 # switched on after it, until the start window is heard.
+# --summary-dates: «Журнал класса» with Orca on, its date boxes changed by keys.
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail
 
@@ -21,6 +23,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --launcher=*) launcher=${1#--launcher=} ;;
         --late-start) scenario=late-start ;;
+        --summary-dates) scenario=summary-dates ;;
         *) break ;;
     esac
     shift
