@@ -35,6 +35,11 @@ constexpr QSize kClientSize = placement::kFixedWindowClient;
 constexpr QPoint kPosition(283, 124);
 constexpr QRect kBannerGeometry(8, 8, 889, 185);
 constexpr const char *kBannerResource = ":/assets/banner.png";
+// Where the banner picture draws its title and the three lines of its
+// paragraph (tools/make_pictures.sh), measured on the picture.
+constexpr QRect kBannerTitleGeometry(30, 33, 675, 28);
+constexpr std::array<QRect, 3> kBannerLineGeometry{QRect(30, 83, 638, 20), QRect(29, 106, 600, 20),
+                                                   QRect(29, 129, 579, 20)};
 constexpr QRect kPromptGeometry(327, 208, 288, 20);
 constexpr QRect kFirstVariantGeometry(399, 256, 97, 17);
 constexpr int kVariantStep = 32; // from one variant button's top to the next
@@ -73,13 +78,20 @@ TForm1::TForm1(QWidget *parent)
     QLabel *banner = look::pictureLabel(QString::fromLatin1(kBannerResource), kBannerGeometry.topLeft(),
                                          kBannerGeometry.size(), this);
     banner->setObjectName(QStringLiteral("Image1"));
-    banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
-    // The banner's paragraph, for a screen reader. One of its phrases is also a
-    // term of the answer key, which the program never holds as one text.
-    banner->setAccessibleDescription(QStringLiteral(
-        "Работа проверяет знания по экономической и социальной географии мира: население Земли и его "
-        "размещение, мировое %1 и его отрасли, страны и крупные регионы планеты, их место в "
-        "мировой экономике.").arg(QStringLiteral("хозяйство")));
+    const QString title = QStringLiteral("Итоговая контрольная работа по курсу географии");
+    // The banner's title and paragraph, for a screen reader's review, where
+    // the picture draws them. One of its phrases is also a term of the answer
+    // key, which the program never holds as one text.
+    accessibility::readAsDrawn(banner, {
+        {title, kBannerTitleGeometry},
+        {QStringLiteral("Работа проверяет знания по экономической и социальной географии мира:"),
+         kBannerLineGeometry[0]},
+        {QStringLiteral("население Земли и его размещение, мировое %1 и его отрасли,").arg(QStringLiteral("хозяйство")),
+         kBannerLineGeometry[1]},
+        {QStringLiteral("страны и крупные регионы планеты, их место в мировой экономике."),
+         kBannerLineGeometry[2]},
+    });
+    banner->setAccessibleName(title);
 
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));

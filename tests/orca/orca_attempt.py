@@ -46,11 +46,14 @@ QUIET_SECONDS = 0.5        # Orca's log unchanged this long: Orca is done with a
 KEY_SECONDS = 40           # the longest wait for quiet after one key
 AFTER_SWITCH_SECONDS = 0.8  # a new window ignores keys held at the switch for a moment
 # The text is followed by the voice Orca used: 'text'{...} or 'text'[{...}].
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]", re.DOTALL)
 WORDS_PER_MINUTE = 175     # Orca's default rate, about
 
 START_TITLE = "Итоговая контрольная работа по курсу географии"
 INSTRUCTION = "Для продолжения выберите вариант:"
+INTRODUCTION = ("Работа проверяет знания по экономической и социальной географии мира:",
+                "население Земли и его размещение, мировое хозяйство и его отрасли,",
+                "страны и крупные регионы планеты, их место в мировой экономике.")
 
 
 # The letters the test types, by the names the Russian keyboard layout gives
@@ -100,10 +103,19 @@ class OrcaLog:
 
     def speech_since(self, index):
         said = []
+        pending = None  # an utterance of several lines (a text with line feeds), so far
         for line in self.lines[index:]:
-            match = SPEECH.search(line)
+            if pending is not None:
+                pending += "\n" + line
+            elif "SPEECH OUTPUT: '" in line:
+                pending = line
+            else:
+                continue
+            match = SPEECH.search(pending)
             if match:
-                said.append(match.group(1))
+                # A text's line feeds are heard as pauses between words.
+                said.append(re.sub(r"\s*\n\s*", " ", match.group(1)).strip())
+                pending = None
         return said
 
     def wait_quiet(self, deadline, at_least=0.0, until=None):
@@ -473,8 +485,11 @@ def late_start(session, checks, launcher):
     session.set_accessibility(True)
     session.start_orca()
     wait_for_program_on_bus(session)
-    heard = review_from_top(session, 3)
+    heard = review_from_top(session, 4)
     checks.said("Orca started after the program reads the start window", heard, INSTRUCTION)
+    # The banner's title and paragraph, drawn in the picture, are review lines of their own.
+    checks.said("... its introduction, line by line", heard, *INTRODUCTION)
+    checks.count("... the title once", heard, START_TITLE, 1)
     checks.said("... and its variants", key("Tab") + key("shift+Tab"), "Вариант №1")
 
 
