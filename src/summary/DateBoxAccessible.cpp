@@ -62,13 +62,19 @@ QAccessibleInterface *dateBoxAccessible(const QString &className, QObject *objec
 
 } // namespace
 
-void installDateBoxes()
+void readAsDate(QDateEdit *box)
 {
     static const bool installed = [] {
         QAccessible::installFactory(dateBoxAccessible);
         return true;
     }();
     Q_UNUSED(installed);
+    // Qt 5 makes its own object for a date box while the box is being built
+    // (as for a spin box, which it then is), and keeps it for the box's life:
+    // that one is dropped, and the next request makes the date box's.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(box);
+    if (made && !dynamic_cast<DateBoxAccessible *>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace summaryaccess

@@ -79,7 +79,6 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("SummaryWindow"));
-    summaryaccess::installDateBoxes(); // before the date boxes below are met by a screen reader
     setWindowTitle(QStringLiteral("Журнал класса"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -132,6 +131,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setMinimumWidth(std::max(date->sizeHint().width(), dateSized.sizeHint().width()));
+        summaryaccess::readAsDate(date);
     }
     m_scope = new QComboBox(central);
     m_scope->setObjectName(QStringLiteral("Scope"));
