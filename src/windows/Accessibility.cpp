@@ -234,12 +234,21 @@ public:
 // dialog's labels whenever it comes up, and every student heard the notice,
 // a path read backslash by backslash among it, on every return to the start
 // window. As the window's status bar it is still on the screen and in the
-// screen reader's review, and left out of what the window says.
+// screen reader's review, and left out of what the window says. Empty, it is
+// not there for a screen reader at all (review said "status bar").
 class NoticeAccessible : public QAccessibleWidget {
 public:
     explicit NoticeAccessible(QLabel *label)
         : QAccessibleWidget(label, QAccessible::StatusBar)
     {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (static_cast<const QLabel *>(widget())->text().isEmpty())
+            state.invisible = true;
+        return state;
     }
 
     QString text(QAccessible::Text t) const override

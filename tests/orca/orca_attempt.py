@@ -21,8 +21,12 @@ be on the X root window (root) or not (wayland, none); that is checked.
 With --scenario=summary-dates the program is «Журнал класса», and its date
 boxes are changed by keys under Orca.
 
-Usage: orca_attempt.py [--launcher=root|wayland|none] [--scenario=attempt|late-start|summary-dates]
-                       PROGRAM WORK_DIR TRANSCRIPT_FILE
+With --scenario=journal-review the program reads its settings from the file
+that --settings names; the test writes it, with the class journal on.
+
+Usage: orca_attempt.py [--launcher=root|wayland|none]
+                       [--scenario=attempt|late-start|summary-dates|journal-review]
+                       [--settings=SETTINGS_FILE] PROGRAM WORK_DIR TRANSCRIPT_FILE
 Exit code: 0 passed, 1 failed.
 """
 
@@ -715,8 +719,35 @@ def summary_dates(session, checks):
     checks.said("Where Am I on a date box: its caption and date", heard, "С:", shown)
 
 
+def journal_review(session, checks, settings):
+    """The start window with the class journal on, under Orca: review reads
+    each field whole with its caption, on the row of a variant, and what
+    Продолжить finds missing; an empty notice for the teacher is not read."""
+    os.makedirs(os.path.dirname(settings), exist_ok=True)
+    folder = os.path.join(session.work, "journal")
+    os.makedirs(folder, exist_ok=True)
+    with open(settings, "w", encoding="utf-8") as out:
+        out.write("[journal]\nfolder=%s\n" % folder)
+    key = session.key
+    session.start_desktop()
+    session.set_accessibility(True)
+    session.start_orca()
+    session.start_program()
+    session.type("Белов Петр")
+    key("Tab")
+    key("Tab")
+    checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить")
+    checks.said("Продолжить with the class empty asks for it", key("Return"), "Класс", "Впишите класс.")
+    heard = review_from_top(session, 9)
+    checks.said("review reads the name with its caption and the first variant", heard,
+                "Фамилия, имя белов петр not selected Вариант №1")
+    checks.said("... the class with its caption and the second variant", heard,
+                "Класс Класс not selected Вариант №2")
+    checks.said("... what is missing beside the third variant", heard, "Впишите класс. not selected Вариант №3")
+    checks.not_said("... no empty status bar", heard, "statusbar")
+
 def main():
-    options = {"launcher": "root", "scenario": "attempt"}
+    options = {"launcher": "root", "scenario": "attempt", "settings": ""}
     arguments = []
     for argument in sys.argv[1:]:
         name, _, value = argument[2:].partition("=")
@@ -725,7 +756,8 @@ def main():
         else:
             arguments.append(argument)
     if len(arguments) != 3 or options["launcher"] not in ("root", "wayland", "none") \
-            or options["scenario"] not in ("attempt", "late-start", "summary-dates"):
+            or options["scenario"] not in ("attempt", "late-start", "summary-dates", "journal-review") \
+            or (options["scenario"] == "journal-review") != bool(options["settings"]):
         print(__doc__, file=sys.stderr)
         return 2
     program, work, transcript_path = arguments
@@ -738,6 +770,8 @@ def main():
             late_start(session, checks, options["launcher"])
         elif options["scenario"] == "summary-dates":
             summary_dates(session, checks)
+        elif options["scenario"] == "journal-review":
+            journal_review(session, checks, options["settings"])
         else:
             cost = attempt(session, checks, options["launcher"])
             abandon(session, checks)
