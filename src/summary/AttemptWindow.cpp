@@ -13,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -231,10 +230,9 @@ void AttemptWindow::print()
 
 void AttemptWindow::choosePdf()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить PDF"),
-        documents + QLatin1Char('/') + m_entry.record.name + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PDF"),
+                                                      report::inDocuments(m_entry.record.name + QStringLiteral(".pdf")),
+                                                      QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty() && !savePdf(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));
 }

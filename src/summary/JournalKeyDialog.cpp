@@ -1,5 +1,6 @@
 #include "JournalKeyDialog.h"
 
+#include "Report.h"
 #include "SealedRecord.h"
 
 #include <QDialogButtonBox>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,9 +60,8 @@ JournalKeyDialog::JournalKeyDialog(const QString &keyPath, QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_make, &QPushButton::clicked, this, &JournalKeyDialog::makeKey);
     connect(m_backup, &QPushButton::clicked, this, [this] {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Резервная копия ключа журнала"),
-                                                          QDir(documents).filePath(QStringLiteral("ключ-журнала.key")));
+                                                          report::inDocuments(QStringLiteral("ключ-журнала.key")));
         QString error;
         if (!path.isEmpty() && !saveBackup(path, &error))
             QMessageBox::warning(this, windowTitle(), QStringLiteral("Копия не сохранена: %1").arg(error));

@@ -3,9 +3,11 @@
 #include "ItemBank.h"
 #include "Scoring.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -194,6 +196,13 @@ void printDocument(QTextDocument &document, QPrinter &printer, bool onePage)
     const qreal scale = std::min(page.width() / size.width(), page.height() / size.height());
     painter.scale(scale, scale);
     document.drawContents(&painter);
+}
+
+QString inDocuments(QString fileName)
+{
+    static const QRegularExpression notInAName(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    fileName.replace(notInAName, QStringLiteral("_"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(fileName);
 }
 
 } // namespace report

@@ -44,6 +44,11 @@ QString leavingSentence(const journal::JournalRecord &record);
 QString attemptHtml(const journal::JournalRecord &record, const journal::Figures &figures,
                     const QStringList &flags);
 
+// Where a save dialog starts: fileName in the teacher's Documents, never the folder the program
+// was started in (on Windows that is Program Files, where a file saved would be hard to find).
+// A character no file name may hold (a student's name can have a slash) becomes «_».
+QString inDocuments(QString fileName);
+
 // Prints document on printer's page, in portrait; onePage shrinks it to fit one page.
 void printDocument(QTextDocument &document, QPrinter &printer, bool onePage);
 

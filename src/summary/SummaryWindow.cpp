@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QSaveFile>
@@ -38,7 +39,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
@@ -64,13 +64,6 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 QString decimal(double value)
 {
     return QLocale(QLocale::Russian).toString(value, 'f', 1);
-}
-
-// Where a save dialog starts: the teacher's Documents, never the folder the program was started
-// in (on Windows that is Program Files, where a file saved would be hard to find).
-QString inDocuments(const QString &fileName)
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(fileName);
 }
 
 } // namespace
@@ -293,7 +286,16 @@ void SummaryWindow::openFolderInBackground(const QString &folder)
     if (folder.isEmpty() || m_loading)
         return;
     m_loading = true;
-    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload")))
+    // The buttons go off while the folder is read, and Qt would hand the focus of the one pressed to
+    // the next control («Экспорт в CSV…»). It goes to the table instead, where the rows come, and
+    // back to the button if none do (unless the teacher has gone elsewhere meanwhile).
+    const QList<QPushButton *> goingOff =
+        findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload"));
+    QWidget *hadFocus = focusWidget();
+    const bool fromTheButtons = !hadFocus || goingOff.contains(hadFocus);
+    if (fromTheButtons)
+        m_table->setFocus(Qt::OtherFocusReason);
+    for (QPushButton *b : goingOff)
         b->setEnabled(false);
     auto progress = std::make_shared<journal::ReadProgress>();
     auto contents = std::make_shared<journal::FolderContents>();
@@ -311,7 +313,8 @@ void SummaryWindow::openFolderInBackground(const QString &folder)
     m_progress->show();
     statusBar()->showMessage(QStringLiteral("Чтение папки журнала…"));
     m_reader = reader;
-    connect(reader, &QThread::finished, this, [this, folder, contents, reader, ticks] {
+    connect(reader, &QThread::finished, this, [this, folder, contents, reader, ticks, fromTheButtons,
+                                               back = QPointer<QWidget>(hadFocus ? hadFocus : goingOff.value(0))] {
         ticks->deleteLater();
         reader->deleteLater();
         m_reader = nullptr;
@@ -321,6 +324,12 @@ void SummaryWindow::openFolderInBackground(const QString &folder)
         for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload")))
             b->setEnabled(true);
         const bool readable = showContents(folder, std::move(*contents));
+        if (fromTheButtons && focusWidget() == m_table) {
+            if (m_table->model()->rowCount() == 0 && back)
+                back->setFocus(Qt::OtherFocusReason);
+            else if (!m_table->currentIndex().isValid())
+                m_table->setCurrentIndex(m_table->model()->index(0, 0));
+        }
         emit folderOpened(readable);
     });
     ticks->start();
@@ -646,7 +655,7 @@ void SummaryWindow::chooseFolder()
 void SummaryWindow::chooseCsv()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в CSV"),
-                                                      inDocuments(QStringLiteral("журнал.csv")),
+                                                      report::inDocuments(QStringLiteral("журнал.csv")),
                                                       QStringLiteral("Таблица CSV (*.csv)"));
     if (!path.isEmpty() && !exportCsv(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));
@@ -655,7 +664,7 @@ void SummaryWindow::chooseCsv()
 void SummaryWindow::choosePdf()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PDF"),
-                                                      inDocuments(QStringLiteral("журнал.pdf")),
+                                                      report::inDocuments(QStringLiteral("журнал.pdf")),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty() && !savePdf(path))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл %1.").arg(path));

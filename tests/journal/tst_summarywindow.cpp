@@ -8,6 +8,8 @@
 #include "SummaryWindow.h"
 
 #include "AttemptWindow.h"
+#include "JournalKeyDialog.h"
+#include "SealedRecord.h"
 #include "DurableFile.h"
 #include "ItemAnalysisView.h"
 
@@ -162,6 +164,8 @@ private slots:
     void leavingColumn();
     void tabLeavesTheTable_data();
     void tabLeavesTheTable();
+    void focusAfterReading_data();
+    void focusAfterReading();
     void filtersSayTheirValue_data();
     void filtersSayTheirValue();
 
@@ -694,33 +698,49 @@ void TestSummaryWindow::fitsSmallScreens()
 }
 
 // Each save dialog opens in the teacher's Documents (here a folder of the test's own), not in the
-// folder the program was started from.
+// folder the program was started from, with a file name a file system takes whatever the
+// student's name holds.
 void TestSummaryWindow::saveDialogsStartInDocuments()
 {
     QTemporaryDir home;
     const QByteArray realHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&realHome] { qputenv("HOME", realHome); });
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY(QDir().mkpath(documents));
     // Qt's own dialog, which the test can find and close; on Windows' own platform the
     // system's dialog would wait for a click. Where it starts is decided before either.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     const auto native = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); });
-    SummaryWindow window;
-    for (const char *name : {"ExportCsv", "SavePdf"}) {
+    // The file the dialog that button opens offers first.
+    const auto offered = [](QWidget &window, const char *button) {
         QString shown;
         QTimer::singleShot(0, &window, [&shown] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
-                    shown = dialog->directory().absolutePath();
+                    shown = dialog->selectedFiles().value(0);
                     dialog->reject();
                 }
             }
         });
-        window.findChild<QPushButton *>(QLatin1String(name))->click();
-        QCOMPARE(shown, QDir(documents).absolutePath());
-    }
-    qputenv("HOME", realHome);
+        window.findChild<QPushButton *>(QLatin1String(button))->click();
+        return shown;
+    };
+    const QDir inDocuments(documents);
+    SummaryWindow window;
+    QCOMPARE(offered(window, "ExportCsv"), inDocuments.absoluteFilePath(QStringLiteral("журнал.csv")));
+    QCOMPARE(offered(window, "SavePdf"), inDocuments.absoluteFilePath(QStringLiteral("журнал.pdf")));
+
+    FolderEntry entry;
+    entry.record = fixture::student(1, QStringLiteral("Иванов/Петров: \\9?"), QStringLiteral("9А"), 1, kMonday);
+    TeacherDecisions decisions;
+    AttemptWindow attempt(entry, decisions, [] {});
+    QCOMPARE(offered(attempt, "SaveAttemptPdf"), inDocuments.absoluteFilePath(QStringLiteral("Иванов_Петров_ _9_.pdf")));
+
+    const QString keyPath = home.filePath(QStringLiteral("journal-key"));
+    QVERIFY(journal::writeKeyPair(journal::newKeyPair(), keyPath, nullptr));
+    JournalKeyDialog key(keyPath);
+    QCOMPARE(offered(key, "SaveBackup"), inDocuments.absoluteFilePath(QStringLiteral("ключ-журнала.key")));
 }
 
 void TestSummaryWindow::tenThousandRecordsOpen()
@@ -845,6 +865,56 @@ void TestSummaryWindow::tabLeavesTheTable()
     QTest::keyClick(table, Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
     QVERIFY2(!table->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                                        : QStringLiteral("(none)")));
+}
+
+void TestSummaryWindow::focusAfterReading_data()
+{
+    QTest::addColumn<bool>("fromTheCommandLine");
+    QTest::addColumn<bool>("withRecords");
+    QTest::addColumn<QString>("teacherGoesTo");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addRow("records") << false << true << QString() << QStringLiteral("AttemptTable");
+    QTest::addRow("an empty folder") << false << false << QString() << QStringLiteral("OpenFolder");
+    QTest::addRow("the teacher went on meanwhile") << false << true << QStringLiteral("ClassFilter")
+                                                   << QStringLiteral("ClassFilter");
+    QTest::addRow("the folder of the command line") << true << true << QString() << QStringLiteral("AttemptTable");
+}
+
+// A folder opened from «Открыть папку…» or the command line leaves the focus on the rows it
+// read, where a teacher who works by keys goes next, and not on the control after the button,
+// which Qt would pick while the button is off.
+void TestSummaryWindow::focusAfterReading()
+{
+    QFETCH(bool, fromTheCommandLine);
+    QFETCH(bool, withRecords);
+    QFETCH(QString, teacherGoesTo);
+    QFETCH(QString, focusAfter);
+    QTemporaryDir empty;
+    SummaryWindow window;
+    window.setCacheDirectory(m_cache);
+    QSignalSpy opened(&window, &SummaryWindow::folderOpened);
+    const QString folder = withRecords ? m_folder : empty.path();
+    // As the program starts: shown, and the folder read before the window is active.
+    if (fromTheCommandLine) {
+        window.show();
+        window.openFolderInBackground(folder);
+    }
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!fromTheCommandLine) {
+        auto *open = find<QPushButton>(window, "OpenFolder");
+        open->setFocus();
+        QTRY_VERIFY(open->hasFocus());
+        window.openFolderInBackground(folder);
+    }
+    if (!teacherGoesTo.isEmpty())
+        window.findChild<QWidget *>(teacherGoesTo)->setFocus();
+    QVERIFY(!opened.isEmpty() || opened.wait(20000));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus ? focus->objectName() : QString(), focusAfter);
+    if (focusAfter == QLatin1String("AttemptTable"))
+        QCOMPARE(window.table()->currentIndex().row(), 0);
 }
 
 void TestSummaryWindow::filtersSayTheirValue_data()

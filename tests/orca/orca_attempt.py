@@ -153,6 +153,7 @@ class Session:
         self.orca_runs = 0
         self.transcript = []  # (key, [what Orca said])
         self.cost = None      # what the attempt being measured has cost so far
+        self.mended = 0       # words the machine's load typed wrong, mended
 
     def start(self, command, log_name, **kwargs):
         out = open(os.path.join(self.work, log_name), "w")
@@ -307,9 +308,29 @@ class Session:
         return self.counted(said, keys=1)
 
     def type(self, text):
+        """Types text into the focused field, then reads the field back: a
+        loaded machine may drop or repeat a key between xdotool, Orca and the
+        program, and a word that came out wrong is mended as a student would,
+        with BackSpace and the letters again, counted apart (self.mended),
+        not in the attempt's cost."""
         self.check_alive()
         index = len(self.log.lines)
-        subprocess.run(["xdotool", "key", "--delay", "60"] + [keysym(c) for c in text], check=True)
+        field = focused_text()
+        before = field_text(field) if field is not None else ""
+        wanted = before + text
+        keys = [keysym(c) for c in text]
+        for _ in range(5):
+            subprocess.run(["xdotool", "key", "--delay", "60"] + keys, check=True)
+            if field is None:
+                break
+            shown = wait_for_text(field, wanted, self.deadline)
+            if shown.lower() == wanted.lower():
+                break
+            self.mended += 1
+            same = len(os.path.commonprefix([shown.lower(), wanted.lower()]))
+            keys = ["BackSpace"] * (len(shown) - same) + [keysym(c) for c in wanted[same:]]
+        else:
+            raise Failure("typing %r: the field shows %r" % (text, field_text(field)))
         self.log.wait_quiet(self.deadline, 0.3)
         said = self.log.speech_since(index)
         self.transcript.append(("type " + text, said))
@@ -328,6 +349,35 @@ def app_objects(name=APP_NAME):
         if app is not None and app.name == name:
             return app
     raise Failure("the program is not on the accessibility bus")
+
+
+def focused_text():
+    """The text of the focused field in the program's active window, or None."""
+    app = app_objects()
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is None or not window.getState().contains(pyatspi.STATE_ACTIVE):
+            continue
+        node = find(window, lambda n: n.getRole() == pyatspi.ROLE_TEXT
+                    and n.getState().contains(pyatspi.STATE_FOCUSED))
+        if node is not None:
+            return node.queryText()
+    return None
+
+
+def field_text(field):
+    return field.getText(0, -1)
+
+
+def wait_for_text(field, wanted, deadline, seconds=5.0):
+    """What the field shows once it shows wanted (in either case: xdotool may
+    leave Shift off a capital), or after seconds."""
+    limit = min(deadline, time.monotonic() + seconds)
+    while True:
+        shown = field_text(field)
+        if shown.lower() == wanted.lower() or time.monotonic() > limit:
+            return shown
+        time.sleep(0.02)
 
 
 def find(node, predicate):
@@ -798,6 +848,8 @@ def main():
         print("COST of %s: %d keys, %d typed characters, %d s of speech (%d words at %d a minute)"
               % (cost["what"], cost["keys"], cost["typed"],
                  round(cost["words"] * 60 / WORDS_PER_MINUTE), cost["words"], WORDS_PER_MINUTE))
+    if session.mended:
+        print("NOTE: %d typed words came out wrong under the machine's load and were mended" % session.mended)
     return 1 if error or checks.failed else 0
 
 
