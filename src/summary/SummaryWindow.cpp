@@ -292,7 +292,7 @@ void SummaryWindow::openFolderInBackground(const QString &folder)
     const QList<QPushButton *> goingOff =
         findChildren<QPushButton *>(QStringLiteral("OpenFolder")) + findChildren<QPushButton *>(QStringLiteral("Reload"));
     QWidget *hadFocus = focusWidget();
-    const bool fromTheButtons = !hadFocus || goingOff.contains(hadFocus);
+    const bool fromTheButtons = !hadFocus || goingOff.contains(qobject_cast<QPushButton *>(hadFocus));
     if (fromTheButtons)
         m_table->setFocus(Qt::OtherFocusReason);
     for (QPushButton *b : goingOff)
