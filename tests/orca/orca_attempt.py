@@ -43,7 +43,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from processes import stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-APP_NAME = "geography-test"
+APP_NAME = "geography-test"  # the program file's name, set from the command line
 TOTAL_SECONDS = 540        # the whole run, whatever happens
 START_SECONDS = 60         # the longest wait for a program or Orca to come up
 QUIET_SECONDS = 0.5        # Orca's log unchanged this long: Orca is done with a key
@@ -341,12 +341,12 @@ class Session:
             stop_process(process)
 
 
-def app_objects(name=APP_NAME):
+def app_objects():
     """The program's accessible application, found on the bus."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == name:
+        if app is not None and app.name == APP_NAME:
             return app
     raise Failure("the program is not on the accessibility bus")
 
@@ -744,8 +744,7 @@ def summary_dates(session, checks):
                    stdout=subprocess.DEVNULL, timeout=START_SECONDS)
     session.log.wait_quiet(session.deadline, AFTER_SWITCH_SECONDS)
     session.transcript.append(("(summary starts)", session.log.speech_since(index)))
-    box = find(app_objects(os.path.basename(session.program_path)),
-               lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON)
+    box = find(app_objects(), lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON)
     checks.true("a date box is on the bus", box is not None)
     if box is None:
         return
@@ -789,8 +788,9 @@ def journal_review(session, checks, settings):
     checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить")
     checks.said("Продолжить with the class empty asks for it", key("Return"), "Класс", "Впишите класс.")
     heard = review_from_top(session, 9)
-    checks.said("review reads the name with its caption and the first variant", heard,
-                "Фамилия, имя белов петр not selected Вариант №1")
+    # The name as the field shows it: xdotool may leave Shift off a capital.
+    checks.said("review reads the name with its caption and the first variant", [h.lower() for h in heard],
+                "фамилия, имя белов петр not selected вариант №1")
     checks.said("... the class with its caption and the second variant", heard,
                 "Класс Класс not selected Вариант №2")
     checks.said("... what is missing beside the third variant", heard, "Впишите класс. not selected Вариант №3")
@@ -811,6 +811,9 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program, work, transcript_path = arguments
+    # Qt names the application on the bus after its program file.
+    global APP_NAME
+    APP_NAME = os.path.basename(program)
     session = Session(program, work)
     checks = Checks()
     error = None
