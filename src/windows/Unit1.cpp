@@ -229,7 +229,7 @@ void TForm1::showStudentFields()
     m_missing->setFont(look::pixelFont(look::kColumnCaptionPixels));
     m_missing->setGeometry(onRow(2, fieldsLeft, kStudentRight - fieldsLeft, kMissingHeight));
     m_missing->setWordWrap(true);
-    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); // level with the third variant
     m_missing->setPalette(m_grade->palette());
     m_missing->hide();
     placeResults();
