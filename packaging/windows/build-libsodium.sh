@@ -10,6 +10,7 @@ set -euo pipefail
 configure_options=(--host=i686-w64-mingw32 --disable-shared --enable-static --disable-dependency-tracking
     --enable-minimal=no --with-pic)
 
+# shellcheck source=cross-build.sh
 . "$(dirname "$0")/cross-build.sh"
 cross_begin libsodium libsodium i686-w64-mingw32-gcc-posix
 # Debian's source comes without the generated configure script.

@@ -21,8 +21,10 @@ configure_options=(
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype
 )
 
+# shellcheck source=cross-build.sh
 . "$(dirname "$0")/cross-build.sh"
 cross_begin qt qtbase-opensource-src i686-w64-mingw32-g++-posix Qt
+# shellcheck disable=SC2119 # its arguments are a command to run in the source: none for Qt
 cross_fetch_source
 cross_use_posix_compilers
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What build-qt.sh and build-libsodium.sh share, sourced by both: one build at a time per machine,
 # Debian's own source fetched through apt's deb-src entries (build.sh adds them if missing), the
 # cache key and the install prefix, MinGW-w64's posix compilers first on PATH.
@@ -12,6 +13,7 @@ cross_begin() {
     local name=$1 compiler=$3 label=${4:-$1}
     package=$2
     cache=${XDG_CACHE_HOME:-$HOME/.cache}/geography-test
+    # shellcheck disable=SC2034 # for the caller's make
     jobs=${GEO_JOBS:-$(nproc)}
 
     # A second run waits here and then finds the first one's result.
@@ -29,6 +31,7 @@ cross_begin() {
     upstream=${upstream%%[+-]*}
     source_dir="$cache/src/$package-$source_version"
 
+    # shellcheck disable=SC2154 # configure_options: the caller's
     key=$( {
         echo "$source_version"
         printf '%s\n' "${configure_options[@]}"
