@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,11 +34,21 @@ bool isPartialName(const QString &name)
 
 namespace {
 
+// This computer's name, letters and digits only (a spool in a home folder on a server may be
+// written from several computers, whose process numbers say nothing here).
+const QString &hostTag()
+{
+    static const QString tag = [] {
+        QString host = QSysInfo::machineHostName();
+        host.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+        return host.left(32);
+    }();
+    return tag;
+}
+
 QString freshTag()
 {
-    return QStringLiteral("%1-%2")
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return processTag(QCoreApplication::applicationPid(), QRandomGenerator::global()->generate());
 }
 
 // A delivery's temporary name is the same each time: see Place::Folder.
@@ -86,6 +99,21 @@ public:
 private:
     HANDLE m_h;
 };
+
+} // namespace
+
+namespace {
+
+bool processRunning(qint64 pid)
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process; else one not ours
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
 
 } // namespace
 
@@ -264,6 +292,15 @@ int openNew(const QString &path, mode_t mode)
 
 } // namespace
 
+namespace {
+
+bool processRunning(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+} // namespace
+
 bool moveWithoutReplacing(const QString &from, const QString &to, QString *error)
 {
     const QByteArray source = native(from);
@@ -423,6 +460,24 @@ ProcessLock::~ProcessLock()
 }
 
 #endif
+
+QString processTag(qint64 pid, quint32 nonce)
+{
+    return QStringLiteral("%1-%2-%3").arg(pid).arg(nonce, 8, 16, QLatin1Char('0')).arg(hostTag());
+}
+
+bool leftByAnEndedProcess(const QString &name)
+{
+    if (!isPartialName(name))
+        return false;
+    const QString withoutSuffix = name.chopped(int(qstrlen(kPartialSuffix)));
+    const QStringList tag = withoutSuffix.mid(withoutSuffix.lastIndexOf(QLatin1Char('.')) + 1).split(QLatin1Char('-'));
+    if (tag.size() != 3 || tag[2].isEmpty() || tag[2] != hostTag())
+        return false;
+    bool number = false;
+    const qint64 pid = tag[0].toLongLong(&number);
+    return number && pid > 0 && !processRunning(pid);
+}
 
 Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
 {

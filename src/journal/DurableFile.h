@@ -82,5 +82,10 @@ private:
 inline constexpr const char *kPartialSuffix = ".part";
 QString partialName(const QString &fileName, const QString &tag);
 bool isPartialName(const QString &name);
+// A spool's tag: the writing process, a random number and this computer's name.
+QString processTag(qint64 pid, quint32 nonce);
+// A temporary name whose tag names a process of this computer that has ended: the file is
+// never finished, and may go at once (a killed program leaves it).
+bool leftByAnEndedProcess(const QString &name);
 
 } // namespace journal

@@ -208,7 +208,8 @@ JournalSpool::Delivery JournalSpool::deliverTo(const QString &folder, Aside asid
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (const QFileInfo &left : QDir(m_dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isPartialName(left.fileName()) && left.lastModified().secsTo(now) > kStaleSeconds)
+        if (isPartialName(left.fileName())
+            && (left.lastModified().secsTo(now) > kStaleSeconds || leftByAnEndedProcess(left.fileName())))
             QFile::remove(left.filePath());
     }
     const QDir target(folder);

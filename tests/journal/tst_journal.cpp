@@ -498,22 +498,43 @@ void JournalTest::spoolFilesThatAreNotRecords()
     QVERIFY(QFileInfo::exists(elsewhere));
 }
 
+// A temporary file in the spool is never a record; it goes when it is old, or at once when the
+// process that wrote it on this computer has ended (killed while writing). One that may still be
+// being written stays: this process's own, or one from another computer sharing the home folder.
 void JournalTest::staleTemporaryFilesLeaveTheSpool()
 {
     QTemporaryDir root;
     JournalSpool spool(root.filePath(QStringLiteral("spool")));
-    const QString old = QDir(spool.dir()).filePath(QStringLiteral(".a.geojournal.1-1.part"));
-    const QString fresh = QDir(spool.dir()).filePath(QStringLiteral(".b.geojournal.2-2.part"));
-    writeFile(old, "half");
-    writeFile(fresh, "being written");
-    QFile file(old);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    file.close();
+    QProcess ended;
+    ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+    QVERIFY(ended.waitForStarted(30000));
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished(30000));
+    struct Left {
+        QString name;
+        bool stays;
+    };
+    const QString ownTag = journal::processTag(QCoreApplication::applicationPid(), 1);
+    const QString endedTag = journal::processTag(endedPid, 2);
+    QString elsewhereTag = endedTag;
+    elsewhereTag.append(QStringLiteral("x"));
+    const QList<Left> left{
+        {QStringLiteral(".a.geojournal.1-1.part"), false},  // an hour old
+        {QStringLiteral(".b.geojournal.2-2.part"), true},   // fresh, from a writer it cannot tell
+        {partialName(QStringLiteral("c.geojournal.open"), ownTag), true},
+        {partialName(QStringLiteral("d.geojournal.open"), endedTag), false},
+        {partialName(QStringLiteral("e.geojournal.open"), elsewhereTag), true},
+    };
+    for (const Left &l : left)
+        writeFile(QDir(spool.dir()).filePath(l.name), "half");
+    QFile old(QDir(spool.dir()).filePath(left[0].name));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
     spool.deliverTo(root.filePath(QStringLiteral("journal")));
-    QVERIFY(!QFileInfo::exists(old));
-    QVERIFY(QFileInfo::exists(fresh)); // another process of this user may be writing it
-    QVERIFY(spool.pending().isEmpty()); // neither ever counts as a record
+    for (const Left &l : left)
+        QVERIFY2(QFileInfo::exists(QDir(spool.dir()).filePath(l.name)) == l.stays, qPrintable(l.name));
+    QVERIFY(spool.pending().isEmpty()); // none ever counts as a record
 }
 
 void JournalTest::journalDeliversOffItsThread()
