@@ -5,7 +5,12 @@
 // attempts it prints the memory in use (its anonymous, file and shared
 // parts) and the switch times of that stretch (after the first of each
 // page, also by the window that comes up: median, 99th percentile and
-// slowest); the memory is to stay flat once each variant has been taken. It
+// slowest); the memory is to stay flat once each variant has been taken.
+// Beside each switch's wall time it reads, from the kernel's scheduler
+// counts, the CPU time the switch took (this process's threads and the X
+// server's) and the time they were ready to run but waited for a core that
+// the scheduler gave to another program: the wall time less that wait is the
+// switch as it runs with the core to itself. It
 // starts as the program does, and also prints how long building a variant's
 // pages after its choice took, and the first switch to part one when
 // «Продолжить» comes before they are built.
@@ -26,10 +31,20 @@
 #include <QScreen>
 #include <QTest>
 
+#include <QDir>
+
+#include <ctime>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -73,19 +88,94 @@ double mib(long kib)
     return double(kib) / 1024.0;
 }
 
-// Presses the window's button and waits until the window that comes up has
-// been painted. Returns the milliseconds that took, or -1.
-double pressAndWaitForPaint(QWidget *window, QWidget *next)
+// The scheduler's counts of a process summed over its threads, in ms: the
+// time on a core, and the time ready to run while waiting for one. The first
+// is brought up to date at the scheduler's tick only for a thread that runs
+// (this one): this process's own is its CPU clock's.
+struct Scheduled {
+    double runMs = 0, waitMs = 0;
+};
+
+Scheduled scheduled(const QString &process)
 {
+    Scheduled sum;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(process);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads) {
+        QFile file(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        sum.runMs += fields[0].toDouble() * 1e-6;
+        sum.waitMs += fields[1].toDouble() * 1e-6;
+    }
+    return sum;
+}
+
+// The X server at the other end of this process's connection to it (the
+// Unix socket whose peer is a program named X...), or empty.
+QString xServerProcess()
+{
+#ifdef Q_OS_LINUX
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : fds) {
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (getsockopt(fd.toInt(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.pid <= 0
+            || peer.pid == getpid())
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(peer.pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith('X'))
+            return QString::number(peer.pid);
+    }
+#endif
+    return {};
+}
+
+// One switch: its wall time, and what this process and the X server took of
+// the cores meanwhile and waited for them.
+struct Switch {
+    double wallMs = -1, cpuMs = 0, serverCpuMs = 0, waitMs = 0, serverWaitMs = 0;
+};
+
+// Presses the window's button and waits until the window that comes up has
+// been painted. Its wall time is -1 where it was not.
+Switch pressAndWaitForPaint(QWidget *window, QWidget *next)
+{
+    static const QString server = xServerProcess();
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const auto processCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+    };
     // What was posted while the student answered has run before he presses.
     QCoreApplication::processEvents();
     FirstPaint watch(next);
+    const Scheduled selfBefore = scheduled(self);
+    const Scheduled serverBefore = server.isEmpty() ? Scheduled{} : scheduled(server);
+    const double cpuBefore = processCpuMs();
     QElapsedTimer timer;
+    // Read the moment the paint pass and its flush are done: what the program
+    // does after it (while the student reads) is not the switch's.
+    double wallMs = -1, cpuMs = 0;
+    Scheduled selfAfter, serverAfter;
+    QObject::connect(&watch, &FirstPaint::painted, &watch, [&] {
+        wallMs = double(timer.nsecsElapsed()) * 1e-6;
+        cpuMs = processCpuMs() - cpuBefore;
+        selfAfter = scheduled(self);
+        serverAfter = server.isEmpty() ? Scheduled{} : scheduled(server);
+    });
     timer.start();
     driver::pressButton(window);
     while (!watch.hasPainted() && timer.elapsed() < kPaintTimeoutMs)
         QCoreApplication::processEvents();
-    return watch.hasPainted() ? double(timer.nsecsElapsed()) * 1e-6 : -1;
+    if (!watch.hasPainted())
+        return {};
+    return {wallMs, cpuMs, serverAfter.runMs - serverBefore.runMs,
+            selfAfter.waitMs - selfBefore.waitMs, serverAfter.waitMs - serverBefore.waitMs};
 }
 
 // What the window system shows of the window is what the window draws: a
@@ -108,13 +198,25 @@ double percentile(const std::vector<double> &sorted, int n)
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 struct Stretch {
-    std::vector<double> switches;
+    std::vector<double> switches; // wall times
+    std::vector<double> cpu, serverCpu, waited, serverWaited, alone; // the scheduler's counts, where read
     void add(double ms) { switches.push_back(ms); }
+    void add(const Switch &one)
+    {
+        add(one.wallMs);
+        cpu.push_back(one.cpuMs);
+        serverCpu.push_back(one.serverCpuMs);
+        waited.push_back(one.waitMs);
+        serverWaited.push_back(one.serverWaitMs);
+        // This process's own wait only: the X server's overlaps this process's running.
+        alone.push_back(one.wallMs - one.waitMs);
+    }
     void print(const char *name)
     {
         if (switches.empty())
             return;
-        std::sort(switches.begin(), switches.end());
+        for (std::vector<double> *times : {&switches, &cpu, &serverCpu, &waited, &serverWaited, &alone})
+            std::sort(times->begin(), times->end());
         const auto over = [this](double ms) {
             return switches.end() - std::upper_bound(switches.begin(), switches.end(), ms);
         };
@@ -122,7 +224,16 @@ struct Stretch {
                     "  (%zu switches, %td over 5 ms, %td over a frame)\n",
                     name, switches[switches.size() / 2], switches[switches.size() * 9 / 10],
                     percentile(switches, 99), switches.back(), switches.size(), over(5.0), over(kFrameMs));
-        switches.clear();
+        if (cpu.size() == switches.size()) {
+            std::printf("    %-22s CPU median %5.2f ms, 99th percentile %5.2f ms (the X server's median %5.2f ms);"
+                        " waiting for a core 99th percentile %5.2f ms, slowest %5.2f ms (the X server %5.2f, %5.2f);"
+                        " wall less this process's wait 99th percentile %5.2f ms, slowest %5.2f ms\n",
+                        "", cpu[cpu.size() / 2], percentile(cpu, 99), serverCpu[serverCpu.size() / 2],
+                        percentile(waited, 99), waited.back(), percentile(serverWaited, 99), serverWaited.back(),
+                        percentile(alone, 99), alone.back());
+        }
+        for (std::vector<double> *times : {&switches, &cpu, &serverCpu, &waited, &serverWaited, &alone})
+            times->clear();
     }
 };
 
@@ -185,15 +296,15 @@ void BenchAttempts::attempts()
         QWidget *two = form(keyed::partTwoForm(variant));
 
         chooseVariant(variant);
-        const double toPartOne = pressAndWaitForPaint(form(keyed::kStartForm), one);
-        QVERIFY(toPartOne >= 0);
+        const Switch toPartOne = pressAndWaitForPaint(form(keyed::kStartForm), one);
+        QVERIFY(toPartOne.wallMs >= 0);
         into.add(toPartOne);
         if (&into == &later)
             toOne.add(toPartOne);
         for (int question = 1; question <= int(content::kQuestionCount); ++question)
             chooseOption(variant, question, keyed::sheet(variant).keyedPositions[std::size_t(question - 1)]);
-        const double toPartTwo = pressAndWaitForPaint(one, two);
-        QVERIFY(toPartTwo >= 0);
+        const Switch toPartTwo = pressAndWaitForPaint(one, two);
+        QVERIFY(toPartTwo.wallMs >= 0);
         into.add(toPartTwo);
         if (&into == &later)
             toTwo.add(toPartTwo);
@@ -201,8 +312,8 @@ void BenchAttempts::attempts()
             chooseCapital(variant, row + 1, keyed::capital(variant, row));
         for (int item = 0; item < int(content::kWrittenItemCount); ++item)
             typeInto(answerField(variant, item), keyed::writtenForm(variant, item, 0));
-        const double toStart = pressAndWaitForPaint(two, form(keyed::kStartForm));
-        QVERIFY(toStart >= 0);
+        const Switch toStart = pressAndWaitForPaint(two, form(keyed::kStartForm));
+        QVERIFY(toStart.wallMs >= 0);
         into.add(toStart);
         if (&into == &later)
             back.add(toStart);
@@ -262,10 +373,12 @@ void BenchAttempts::continueBeforeThePagesAreBuilt()
         button->click();
         QVERIFY(windows.pagesCreated(variant));
         FirstPaint watch(form(keyed::partOneForm(variant)));
+        double ms = -1;
+        QObject::connect(&watch, &FirstPaint::painted, &watch, [&] { ms = double(timer.nsecsElapsed()) * 1e-6; });
         while (!watch.hasPainted() && timer.elapsed() < kPaintTimeoutMs)
             QCoreApplication::processEvents();
         QVERIFY(watch.hasPainted());
-        (wait ? waited : built).add(double(timer.nsecsElapsed()) * 1e-6);
+        (wait ? waited : built).add(ms);
     }
     std::printf("first switch to part one, from a fresh start:\n");
     built.print("pages built at choice");
@@ -287,11 +400,11 @@ void BenchAttempts::screenShowsEveryWindow()
         QVERIFY(chooseAndWaitForPages(windows, variant) >= 0);
         QWidget *one = form(keyed::partOneForm(variant));
         QWidget *two = form(keyed::partTwoForm(variant));
-        QVERIFY(pressAndWaitForPaint(start, one) >= 0);
+        QVERIFY(pressAndWaitForPaint(start, one).wallMs >= 0);
         QVERIFY(screenShowsWindow(one));
-        QVERIFY(pressAndWaitForPaint(one, two) >= 0);
+        QVERIFY(pressAndWaitForPaint(one, two).wallMs >= 0);
         QVERIFY(screenShowsWindow(two));
-        QVERIFY(pressAndWaitForPaint(two, start) >= 0);
+        QVERIFY(pressAndWaitForPaint(two, start).wallMs >= 0);
         QVERIFY(screenShowsWindow(start));
     }
 }

@@ -6,7 +6,7 @@ drawing into a window, and peak memory once the program has gone quiet).
 
     python3 bench/compare_startup.py [--rounds 20] [--core 8] [--build build]
         [--qt5 build-qt5] [--windows build-win32] [--before NAME=OTHER_BUILD ...]
-        [--switch-rounds 3] [--switch-core 12]
+        [--switch-rounds 3] [--switch-core 12] [--cpu-runs 3]
 
 Every program runs once per round, in turn, so that a slow moment of a
 machine that is busy with other work hits all alike; medians are reported,
@@ -15,13 +15,16 @@ Chromium showing part one as a static page) are left out, as is the Windows
 build when Wine or the build is missing. Each round also starts every program
 but the Windows ones once more to stop it at its first drawing and read the
 CPU time it took to get there (geo-first-window --cpu: its main thread's, and
-all its threads'), and takes the program through one attempt of each variant
+all its threads'; --cpu-runs times each, in turn, the round's figure their
+median), and takes the program through one attempt of each variant
 (geo-bench-attempts 3) to read the memory it keeps in use, and the X server's
 memory for its windows (xrestop, where installed). At the end the switch
 benchmark (geo-bench-attempts 100) runs for every build in turn,
 --switch-rounds times (on --switch-core if given). Last it prints the goals,
 each a ratio of this run (or, for the switches, a time on one core), and
-whether it is met. With --smoke it runs one round and checks only that every
+whether it is met; the CPU time's ratio is the median of the rounds' ratios,
+each of two programs run moments apart, so that the machine's load, which
+moves both alike, moves it little. With --smoke it runs one round and checks only that every
 program started and drew a window.
 """
 
@@ -68,6 +71,8 @@ class Program:
         self.pss_kib = []
         self.main_cpu_ms = []  # to the first drawing: the main thread's CPU time
         self.cpu_ms = []  # and all threads'
+        self.round_cpu = []  # this round's runs: (main thread, all threads)
+        self.cpu_rounds = []  # each round's median (main thread, all threads), or None
         self.failures = 0
         self.drew = False  # in any start, the untimed first one too
 
@@ -93,6 +98,17 @@ class Program:
     @property
     def cpu(self):
         return self.median(self.cpu_ms)
+
+    def end_round(self):
+        runs = self.round_cpu
+        self.cpu_rounds.append((statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs))
+                               if runs else None)
+        self.round_cpu = []
+
+
+def round_ratios(a, b, which):
+    """The ratios a / b of the CPU time (which: 0 the main thread, 1 all threads), round by round."""
+    return [x[which] / y[which] for x, y in zip(a.cpu_rounds, b.cpu_rounds) if x and y and y[which] > 0]
 
 
 def run_watched(watcher, program, env, core):
@@ -127,6 +143,7 @@ def run_cpu(watcher, program, env, core):
     if result.returncode == 0 and "main_cpu_ms" in fields:
         program.main_cpu_ms.append(float(fields["main_cpu_ms"]))
         program.cpu_ms.append(float(fields["cpu_ms"]))
+        program.round_cpu.append((float(fields["main_cpu_ms"]), float(fields["cpu_ms"])))
 
 
 def server_pixmap_mib(env, client):
@@ -211,6 +228,8 @@ def main():
     parser.add_argument("--switch-rounds", type=int, default=1,
                         help="rounds of the switch benchmark (100 attempts of each build, in turn)")
     parser.add_argument("--switch-core", help="the cores for the switch benchmark, if not --core")
+    parser.add_argument("--cpu-runs", type=int, default=3,
+                        help="runs a round of every program stopped at its first drawing, in turn")
     parser.add_argument("--no-peers", action="store_true")
     parser.add_argument("--smoke", action="store_true", help="one round; only checks that all ran")
     args = parser.parse_args()
@@ -279,8 +298,12 @@ def main():
         for _ in range(rounds):
             for program in programs:
                 run_watched(watcher, program, env, args.core)
-                if program.group != "wine":
-                    run_cpu(watcher, program, env, args.core)
+            for _ in range(args.cpu_runs):
+                for program in programs:
+                    if program.group != "wine":
+                        run_cpu(watcher, program, env, args.core)
+            for program in programs:
+                program.end_round()
             for name, bench in benches:
                 if os.access(bench, os.X_OK):
                     figures = memory_after_each_variant(bench, env, args.core)
@@ -374,9 +397,17 @@ def main():
     print("goals, as measured side by side in this run (Qt 6):")
     if program.start_ms and label.start_ms:
         print(f"  wall start-up / one-label window: {program.start / label.start:.2f} (no goal: too noisy to settle 0.1)")
-    if program.cpu_ms and label.cpu_ms:
-        goal("CPU time to the first paint, main thread / one-label window", program.main_cpu / label.main_cpu, 1.10)
-        print(f"  the same, all threads: {program.cpu / label.cpu:.2f}")
+    main_ratios, all_ratios = round_ratios(program, label, 0), round_ratios(program, label, 1)
+    if main_ratios and all_ratios:
+        quartiles = statistics.quantiles(main_ratios, n=4) if len(main_ratios) > 1 else main_ratios * 3
+        goal(f"CPU time to the first paint, main thread / one-label window, median of {len(main_ratios)} rounds'"
+             f" ratios (quartiles {quartiles[0]:.2f}, {quartiles[2]:.2f}; ratio of the medians"
+             f" {program.main_cpu / label.main_cpu:.2f})", statistics.median(main_ratios), 1.10)
+        print(f"  the same, all threads: {statistics.median(all_ratios):.2f}")
+    qt5, label5 = by_name.get("geography-test (Qt 5)"), by_name.get("one-label window (Qt 5)")
+    if qt5 and label5 and round_ratios(qt5, label5, 0):
+        print(f"  CPU time to the first paint, main thread, Qt 5 / one-label window (Qt 5), median of the rounds'"
+              f" ratios: {statistics.median(round_ratios(qt5, label5, 0)):.2f}")
     if program.peak_kib and label.peak_kib:
         goal("peak RSS / one-label window", program.peak / label.peak, 1.15)
     if "Qt 6" in in_use:

@@ -190,13 +190,25 @@ std::pair<void *, std::size_t> wholePages(const void *begin, std::size_t size)
 
 #endif
 
-void releaseSharedPages(const void *begin, std::size_t size)
+bool releaseSharedPages(const void *begin, std::size_t size)
 {
 #ifdef Q_OS_LINUX
     // MADV_REMOVE frees a shared mapping's pages, and fails (EINVAL) on private memory.
     const auto [from, length] = wholePages(begin, size);
+    return length > 0 && madvise(from, length, MADV_REMOVE) == 0;
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(size);
+    return false;
+#endif
+}
+
+void takePages(const void *begin, std::size_t size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    const auto [from, length] = wholePages(begin, size);
     if (length > 0)
-        madvise(from, length, MADV_REMOVE);
+        madvise(from, length, MADV_POPULATE_WRITE);
 #else
     Q_UNUSED(begin);
     Q_UNUSED(size);

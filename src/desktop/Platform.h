@@ -40,8 +40,13 @@ void moveFrameTo(QWidget *window, QPoint topLeft, const QMargins &frame);
 // Gives the memory pages that lie wholly within the `size` bytes at `begin` back to the system,
 // where they belong to shared memory (on X11, a window's backing store): they read as zeros
 // afterwards and are taken again as they are written. The mapping stays. Private memory is left
-// alone. Does nothing on other systems.
-void releaseSharedPages(const void *begin, std::size_t size);
+// alone. Does nothing on other systems. Returns whether the pages were given back (shared memory).
+bool releaseSharedPages(const void *begin, std::size_t size);
+
+// Takes (faults in, writable) the memory pages that lie wholly within the `size` bytes at `begin`,
+// all in one call, so that drawing there next finds them ready. Their contents do not change.
+// Does nothing on other systems (or before Linux 5.14).
+void takePages(const void *begin, std::size_t size);
 
 // Has a thread of its own take (fault in, writable) the memory pages that lie wholly within the
 // `size` bytes at `begin`, so that the thread that draws there next finds them ready. Their

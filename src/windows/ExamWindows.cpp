@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using logic::AttemptState;
 using Stage = logic::AttemptState::Stage;
@@ -167,7 +168,7 @@ StorePages storePages(QBackingStore *store)
 
 void ExamWindows::start()
 {
-    if (m_pagesWhenChosen && !m_startPainted)
+    if (awaitingStartPaint())
         m_start->installEventFilter(this);
     // The start window's store is made before it shows, and its fresh pages
     // are taken on a thread while the window system maps the window: at its
@@ -198,19 +199,43 @@ const QEvent::Type kBuildChosenPages = QEvent::Type(QEvent::registerEventType())
 // for its variant's pages.
 bool ExamWindows::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_start.get() && event->type() == QEvent::Paint) {
-        m_start->removeEventFilter(this);
+    if (event->type() != QEvent::Paint)
+        return QObject::eventFilter(watched, event);
+    // A zero timer runs once this paint pass and its flush are done.
+    if (watched == m_drawing) {
+        m_drawing = nullptr;
+        postStoreStep();
+    }
+    if (watched == m_start.get() && awaitingStartPaint()) {
         m_startPainted = true;
         if (const std::optional<int> chosen = m_start->chosenVariant())
             variantChosen(*chosen);
         QTimer::singleShot(0, this, &ExamWindows::startWindowPainted);
     }
+    stopWatching(watched);
     return QObject::eventFilter(watched, event);
+}
+
+bool ExamWindows::awaitingStartPaint() const
+{
+    return m_pagesWhenChosen && !m_startPainted;
+}
+
+// Its paints are no longer watched unless something still waits for one.
+void ExamWindows::stopWatching(QObject *window)
+{
+    if (window && window != m_drawing && !(window == m_start.get() && awaitingStartPaint()))
+        window->removeEventFilter(this);
 }
 
 void ExamWindows::variantChosen(int variant)
 {
-    if (!m_pagesWhenChosen || !m_startPainted || m_buildPosted || pagesCreated(variant))
+    if (pagesCreated(variant)) {
+        if (m_start->isVisible())
+            expectNext(partOne(variant));
+        return;
+    }
+    if (!m_pagesWhenChosen || !m_startPainted || m_buildPosted)
         return;
     m_buildPosted = true;
     QCoreApplication::postEvent(this, new QEvent(kBuildChosenPages), Qt::LowEventPriority);
@@ -356,31 +381,96 @@ void ExamWindows::showWindow(AttemptState window)
     widget->show();
     widget->raise();
     widget->activateWindow();
+    // Part two follows part one, the start window part two; after the start
+    // window it is the part one of the variant that is chosen, once it is.
+    if (window.stage == Stage::PartOne)
+        expectNext(partTwo(window.variant), widget);
+    else if (window.stage == Stage::PartTwo)
+        expectNext(m_start.get(), widget);
+    else
+        expectNext(nullptr, widget);
+}
+
+// The stores of hidden windows, once the window just shown has been drawn,
+// so that none of this delays it; the student reads meanwhile.
+//
+// On X11 Qt copies a window's backing store to the X server through shared
+// memory and, before it next draws into a part it has sent, waits for the
+// server to have read it: a round trip. Begun and ended without drawing once
+// the window is hidden, the store makes that wait now, not at the window's
+// next showing. It is drawn whole then, so it gives its memory back meanwhile
+// and shrinks to a pixel, which frees the server's copy of it as well (a
+// pixmap of the window's size, 16 MiB for the seven).
+//
+// The window most likely shown next (part two after part one, the start
+// window after part two, the chosen variant's part one at the start) instead
+// takes its store whole again, and its pages: a switch to it then draws into
+// memory it holds, not into some seven hundred fresh pages, each a fault of
+// its own. The process and the X server so hold the stores of the window
+// shown and of one other.
+void ExamWindows::expectNext(QWidget *next, QWidget *shown)
+{
+    if (m_next != next) {
+        if (m_next && !m_hidden.contains(m_next))
+            m_hidden.append(m_next);
+        m_next = next;
+    }
+    stopWatching(std::exchange(m_drawing, shown));
+    if (shown)
+        shown->installEventFilter(this);
+    else
+        postStoreStep();
+}
+
+void ExamWindows::settleStore(QWidget *hidden)
+{
+    if (!m_hidden.contains(hidden))
+        m_hidden.append(hidden);
+    if (!m_drawing)
+        postStoreStep();
+}
+
+void ExamWindows::postStoreStep()
+{
+    if (m_storeStepPosted)
+        return;
+    m_storeStepPosted = true;
+    QTimer::singleShot(0, this, &ExamWindows::settleStores);
 }
 
 namespace {
 
-// On X11 Qt copies a window's backing store to the X server through shared
-// memory and, before it next draws into a part it has sent, waits for the
-// server to have read it: a round trip, at the first paint of the window's
-// next showing. Begun and ended without drawing once the window is hidden,
-// the store makes that wait while the student reads the window that came up.
-// The server has then read all of it, and it is drawn whole at the window's
-// next showing: its memory goes back to the system meanwhile, the store and
-// the server's copy stay, so the next showing makes nothing anew.
-void settleStore(QWidget *hidden)
-{
-    QTimer::singleShot(0, hidden, [hidden] {
-        QBackingStore *store = hidden->backingStore();
-        if (!store || hidden->isVisible() || store->size().isEmpty())
-            return;
-        const StorePages pages = storePages(store);
-        if (pages.bits)
-            platform::releaseSharedPages(pages.bits, pages.size);
-    });
-}
+// The size of a hidden window's store in shared memory, unless it is expected next.
+constexpr QSize kShrunk(1, 1);
 
 } // namespace
+
+void ExamWindows::settleStores()
+{
+    m_storeStepPosted = false;
+    if (m_drawing) // a window came up meanwhile: its paint posts the step again
+        return;
+    const auto storeOf = [](QWidget *window) {
+        QBackingStore *store = window && !window->isVisible() ? window->backingStore() : nullptr;
+        return store && !store->size().isEmpty() ? store : nullptr;
+    };
+    for (QWidget *window : std::as_const(m_hidden)) {
+        QBackingStore *store = window != m_next ? storeOf(window) : nullptr;
+        if (!store || store->size() == kShrunk)
+            continue;
+        // Where its memory is shared with the window system, the server holds a copy of it too.
+        const StorePages pages = storePages(store);
+        if (pages.bits && platform::releaseSharedPages(pages.bits, pages.size))
+            store->resize(kShrunk);
+    }
+    m_hidden.clear();
+    if (QBackingStore *store = storeOf(m_next)) {
+        store->resize(m_next->size());
+        const StorePages pages = storePages(store);
+        if (pages.bits)
+            platform::takePages(pages.bits, pages.size);
+    }
+}
 
 void ExamWindows::hideWindow(AttemptState window)
 {

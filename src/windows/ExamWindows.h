@@ -9,6 +9,7 @@
 #include "RecordOfAttempt.h"
 
 #include <QObject>
+#include <QVarLengthArray>
 
 #include <array>
 #include <memory>
@@ -89,6 +90,13 @@ private:
     void clearPage(logic::AttemptState page) override;
     void setResultTexts(const logic::ResultText &texts) override;
 
+    bool awaitingStartPaint() const;
+    void stopWatching(QObject *window);
+    void expectNext(QWidget *next, QWidget *shown = nullptr);
+    void settleStore(QWidget *hidden);
+    void postStoreStep();
+    void settleStores();
+
     void showJournalNotice();
     bool mayDropUnsaved();
     journal::ExamConditions conditionsOfAttempt(const QDateTime &started, bool ending);
@@ -104,6 +112,13 @@ private:
     bool m_pagesWhenChosen = false;
     bool m_startPainted = false;
     bool m_buildPosted = false; // the chosen variant's pages are to be built once events allow
+    // The hidden window most likely shown next, which keeps its store whole;
+    // the windows hidden since the last step, whose stores shrink; the window
+    // just shown, until its first paint, when the step follows.
+    QWidget *m_next = nullptr;
+    QVarLengthArray<QWidget *, 4> m_hidden;
+    QWidget *m_drawing = nullptr;
+    bool m_storeStepPosted = false;
     journal::Journal *m_journal = nullptr;
     std::unique_ptr<journal::AttemptRecorder> m_recorder; // with the journal only
 
