@@ -6,6 +6,7 @@
 #include "AttemptModel.h"
 #include "AttemptWindow.h"
 #include "BarChart.h"
+#include "DateBoxAccessible.h"
 #include "ItemAnalysis.h"
 #include "ItemAnalysisView.h"
 #include "Report.h"
@@ -123,6 +124,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setMinimumWidth(std::max(date->sizeHint().width(), dateSized.sizeHint().width()));
+        summaryaccess::readAsDate(date);
     }
     m_scope = new QComboBox(central);
     m_scope->setObjectName(QStringLiteral("Scope"));

@@ -5,6 +5,7 @@
 
 #include "CapitalBox.h"
 #include "ExamPage.h"
+#include "LineTextAccessible.h"
 #include "RadioGroup.h"
 #include "TextLine.h"
 #include "Unit1.h"
@@ -233,12 +234,21 @@ public:
 // dialog's labels whenever it comes up, and every student heard the notice,
 // a path read backslash by backslash among it, on every return to the start
 // window. As the window's status bar it is still on the screen and in the
-// screen reader's review, and left out of what the window says.
+// screen reader's review, and left out of what the window says. Empty, it is
+// not there for a screen reader at all (review said "status bar").
 class NoticeAccessible : public QAccessibleWidget {
 public:
     explicit NoticeAccessible(QLabel *label)
         : QAccessibleWidget(label, QAccessible::StatusBar)
     {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (static_cast<const QLabel *>(widget())->text().isEmpty())
+            state.invisible = true;
+        return state;
     }
 
     QString text(QAccessible::Text t) const override
@@ -301,6 +311,88 @@ QAccessibleInterface *promptLineAccessible(const QString &className, QObject *ob
     if (!line || className != QLatin1String("TextLine"))
         return nullptr;
     return new PromptLineAccessible(line);
+}
+
+// A picture's drawn lines, as its text: one line each, split by line feeds,
+// every character placed along its line's rectangle (a share of it by its
+// place in the line), so that a screen reader's review, which orders what
+// it reads by where it is, reads each line where the eye finds it.
+constexpr const char *kDrawnText = "geoDrawnText";
+constexpr const char *kDrawnRects = "geoDrawnRects";
+
+class DrawnTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit DrawnTextAccessible(QLabel *picture)
+        : QAccessibleWidget(picture, QAccessible::Graphic)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    int characterCount() const override { return int(drawn().size()); }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return startOffset > endOffset ? QString() : drawn().mid(startOffset, endOffset - startOffset);
+    }
+    using QAccessibleWidget::text;
+
+    // A line feed has no place: a range's rectangle is its characters'.
+    QRect characterRect(int offset) const override
+    {
+        const QString all = drawn();
+        if (offset < 0 || offset >= all.size() || all.at(offset) == QLatin1Char('\n'))
+            return QRect();
+        const int line = int(all.left(offset).count(QLatin1Char('\n')));
+        const QVariantList rects = widget()->property(kDrawnRects).toList();
+        if (line >= rects.size())
+            return QRect();
+        const QRect at = rects.at(line).toRect();
+        const int start = int(all.lastIndexOf(QLatin1Char('\n'), offset)) + 1;
+        const int end = int(all.indexOf(QLatin1Char('\n'), offset));
+        const int length = (end < 0 ? int(all.size()) : end) - start;
+        const int left = at.x() + at.width() * (offset - start) / length;
+        const int right = at.x() + at.width() * (offset - start + 1) / length;
+        return QRect(widget()->mapToGlobal(QPoint(left, at.y())), QSize(std::max(1, right - left), at.height()));
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset) {
+            if (characterRect(offset).contains(point))
+                return offset;
+        }
+        return -1;
+    }
+
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        return LineTextAccessible::wholeRun(offset, characterCount(), startOffset, endOffset);
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+
+private:
+    QString drawn() const { return widget()->property(kDrawnText).toString(); }
+};
+
+QAccessibleInterface *drawnTextAccessible(const QString &className, QObject *object)
+{
+    auto *picture = qobject_cast<QLabel *>(object);
+    if (!picture || className != QLatin1String("QLabel") || !picture->property(kDrawnText).isValid())
+        return nullptr;
+    return new DrawnTextAccessible(picture);
 }
 
 // Qt 5.15 and Qt 6 (up to at least 6.4.2): a scroll area's accessible
@@ -391,6 +483,7 @@ void install()
         QAccessible::installFactory(optionAccessible);
         QAccessible::installFactory(startLabelAccessible);
         QAccessible::installFactory(promptLineAccessible);
+        QAccessible::installFactory(drawnTextAccessible);
         QAccessible::installFactory(pageScrollAreaAccessible);
         QAccessible::installFactory(textFieldAccessible);
         QAccessible::installFactory(capitalBoxAccessible);
@@ -426,6 +519,18 @@ void announceCurrentItem(QAbstractItemView *list)
 void readWithField(QLabel *promptLine, QWidget *field)
 {
     promptLine->setProperty(kReadWithField, QVariant::fromValue(static_cast<QObject *>(field)));
+}
+
+void readAsDrawn(QLabel *picture, const QVector<DrawnLine> &lines)
+{
+    QStringList texts;
+    QVariantList rects;
+    for (const DrawnLine &line : lines) {
+        texts << line.text;
+        rects << line.at;
+    }
+    picture->setProperty(kDrawnRects, rects);
+    picture->setProperty(kDrawnText, texts.join(QLatin1Char('\n')));
 }
 
 void describeInFullOnce(QWidget *control, const QString &later)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAccessible>
+#include <QRect>
+#include <QString>
+#include <QVector>
 
 class QAbstractItemView;
 class QLabel;
@@ -42,6 +45,19 @@ void announceCurrentItem(QAbstractItemView *list);
 // full: a screen reader's review reads the prompt once, as the empty field,
 // and once the field is filled (review then reads its text), as the lines.
 void readWithField(QLabel *promptLine, QWidget *field);
+
+// A line of text drawn in a picture, and the rectangle it fills there.
+struct DrawnLine {
+    QString text;
+    QRect at;
+};
+
+// A picture with text drawn in it (the start window's banner): a screen
+// reader's review reads its lines as text, each where it is drawn. The
+// picture stays a picture, which a screen reader does not read out when
+// the window comes up. Call before the picture is named or shown: its
+// object for a screen reader is made then, for the picture's life.
+void readAsDrawn(QLabel *picture, const QVector<DrawnLine> &lines);
 
 // A long description is heard in full the first time the focus reaches the
 // control, and as later afterwards, once the focus has left it, until

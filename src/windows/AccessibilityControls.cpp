@@ -1,6 +1,7 @@
 #include "AccessibilityControls.h"
 
 #include "CapitalBox.h"
+#include "LineTextAccessible.h"
 #include "RadioGroup.h"
 
 #include <QAbstractItemView>
@@ -15,23 +16,12 @@ namespace accessibility {
 
 namespace {
 
-// The attribute run at an offset of a text with no attributes: the whole text.
-QString wholeRun(int offset, int count, int *startOffset, int *endOffset)
-{
-    const bool inside = offset >= 0 && offset <= count;
-    *startOffset = inside ? 0 : offset;
-    *endOffset = inside ? count : offset;
-    return QString();
-}
-
 // A single-line field as Qt's own object shows it (role, value, states,
 // text and editing), on Qt's public interfaces only.
-class TextFieldAccessible : public QAccessibleWidget,
-                            public QAccessibleTextInterface,
-                            public QAccessibleEditableTextInterface {
+class TextFieldAccessible : public LineTextAccessible {
 public:
     explicit TextFieldAccessible(QLineEdit *field)
-        : QAccessibleWidget(field, QAccessible::EditableText)
+        : LineTextAccessible(field, QAccessible::EditableText)
     {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
@@ -41,7 +31,7 @@ public:
     {
         QString text = t == QAccessible::Value ? field()->text() : QString();
         if (text.isEmpty())
-            text = QAccessibleWidget::text(t);
+            text = LineTextAccessible::text(t);
         if (text.isEmpty() && t == QAccessible::Description)
             text = field()->placeholderText();
         return text;
@@ -52,132 +42,23 @@ public:
         if (t == QAccessible::Value)
             field()->setText(text);
         else
-            QAccessibleWidget::setText(t, text);
+            LineTextAccessible::setText(t, text);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = LineTextAccessible::state();
         state.editable = true;
         state.readOnly = field()->isReadOnly();
         state.selectableText = true;
         return state;
     }
 
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // The whole text is one run, with no attributes of its own.
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        return wholeRun(offset, characterCount(), startOffset, endOffset);
-    }
-
-    int characterCount() const override { return int(field()->text().size()); }
-    int cursorPosition() const override { return field()->cursorPosition(); }
-    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return QString();
-        return field()->text().mid(startOffset, endOffset - startOffset);
-    }
-
-    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
-
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex != 0 || !field()->hasSelectedText())
-            return;
-        *startOffset = field()->selectionStart();
-        *endOffset = *startOffset + int(field()->selectedText().size());
-    }
-
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex == 0)
-            field()->deselect();
-    }
-
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex == 0)
-            field()->setSelection(startOffset, endOffset - startOffset);
-    }
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override
-    {
-        return QAccessibleTextInterface::textBeforeOffset(caretFor(offset), boundaryType, startOffset, endOffset);
-    }
-
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override
-    {
-        return QAccessibleTextInterface::textAfterOffset(caretFor(offset), boundaryType, startOffset, endOffset);
-    }
-
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override
-    {
-        return QAccessibleTextInterface::textAtOffset(caretFor(offset), boundaryType, startOffset, endOffset);
-    }
-
-    // Measured from the cursor, whose place Qt tells (the field may be
-    // scrolled): the characters between it and the offset, in the field's font.
-    QRect characterRect(int offset) const override
-    {
-        const QString shown = field()->text();
-        if (offset < 0 || offset >= shown.size())
-            return QRect();
-        const QFontMetrics metrics(field()->font());
-        const QRect cursor = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = cursor.x() + metrics.horizontalAdvance(shown.left(offset))
-            - metrics.horizontalAdvance(shown.left(field()->cursorPosition()));
-        const QRect rect(x, cursor.y(), metrics.horizontalAdvance(shown.mid(offset, 1)), cursor.height());
-        return QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
-    }
-
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        return field()->cursorPositionAt(field()->mapFromGlobal(point));
-    }
-
-    void scrollToSubstring(int startIndex, int endIndex) override
-    {
-        field()->setCursorPosition(endIndex);
-        field()->setCursorPosition(startIndex);
-    }
-
-    void deleteText(int startOffset, int endOffset) override
-    {
-        field()->setText(field()->text().remove(startOffset, endOffset - startOffset));
-    }
-
-    void insertText(int offset, const QString &text) override
-    {
-        field()->setText(field()->text().insert(offset, text));
-    }
-
-    void replaceText(int startOffset, int endOffset, const QString &text) override
-    {
-        field()->setText(field()->text().replace(startOffset, endOffset - startOffset, text));
-    }
+protected:
+    QLineEdit *line() const override { return field(); }
 
 private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
-    // -2 stands for the cursor's place.
-    int caretFor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
 
 // Qt's combo box object, with the key that opens the list.
@@ -337,7 +218,7 @@ public:
     // The whole caption is one run, with no attributes of its own.
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        return wholeRun(offset, characterCount(), startOffset, endOffset);
+        return LineTextAccessible::wholeRun(offset, characterCount(), startOffset, endOffset);
     }
 
     // Read-only text, with no cursor and nothing to select.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,11 @@ constexpr QSize kClientSize = placement::kFixedWindowClient;
 constexpr QPoint kPosition(283, 124);
 constexpr QRect kBannerGeometry(8, 8, 889, 185);
 constexpr const char *kBannerResource = ":/assets/banner.png";
+// Where the banner picture draws its title and the three lines of its
+// paragraph (tools/make_pictures.sh), measured on the picture.
+constexpr QRect kBannerTitleGeometry(30, 33, 675, 28);
+constexpr std::array<QRect, 3> kBannerLineGeometry{QRect(30, 83, 638, 20), QRect(29, 106, 600, 20),
+                                                   QRect(29, 129, 579, 20)};
 constexpr QRect kPromptGeometry(327, 208, 288, 20);
 constexpr QRect kFirstVariantGeometry(399, 256, 97, 17);
 constexpr int kVariantStep = 32; // from one variant button's top to the next
@@ -42,15 +48,20 @@ constexpr QRect kButtonGeometry(408, 368, 90, 25);
 constexpr QPoint kGradePos(376, 408);
 constexpr int kPointsLeft = 472;
 
-// The class journal's fields, left of the variants; its notice, right of them.
-constexpr QRect kNameCaptionGeometry(24, 240, 340, 18);
-constexpr QRect kNameGeometry(24, 260, 340, 24);
-constexpr QRect kClassCaptionGeometry(24, 296, 340, 18);
-constexpr QRect kClassGeometry(24, 316, 120, 24);
+// The class journal's fields, left of the variants, each on the row of a
+// variant with its caption before it (a screen reader's review reads the
+// window by rows: a field, its caption and the variant beside it on one);
+// its notice, right of them.
+constexpr int kStudentLeft = 24;
+constexpr int kStudentRight = 364;
+constexpr int kCaptionHeight = 18;
+constexpr int kFieldHeight = 24;
+constexpr int kClassWidth = 120;
+constexpr int kCaptionGap = 8; // from the longer caption to the fields
 constexpr QRect kNoticeGeometry(560, 240, 340, 150);
 // The teacher's exam conditions, left of "Продолжить" and below the journal's fields.
 constexpr QRect kConditionsGeometry(24, 348, 372, 58);
-constexpr QRect kMissingGeometry(156, 316, 208, 36); // beside the class: what is still to be written
+constexpr int kMissingHeight = 28; // under the fields, on the third variant's row: what is still to be written
 constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
 constexpr int kMaxStudentText = 60;
 
@@ -73,13 +84,20 @@ TForm1::TForm1(QWidget *parent)
     QLabel *banner = look::pictureLabel(QString::fromLatin1(kBannerResource), kBannerGeometry.topLeft(),
                                          kBannerGeometry.size(), this);
     banner->setObjectName(QStringLiteral("Image1"));
-    banner->setAccessibleName(QStringLiteral("Итоговая контрольная работа по курсу географии"));
-    // The banner's paragraph, for a screen reader. One of its phrases is also a
-    // term of the answer key, which the program never holds as one text.
-    banner->setAccessibleDescription(QStringLiteral(
-        "Работа проверяет знания по экономической и социальной географии мира: население Земли и его "
-        "размещение, мировое %1 и его отрасли, страны и крупные регионы планеты, их место в "
-        "мировой экономике.").arg(QStringLiteral("хозяйство")));
+    const QString title = QStringLiteral("Итоговая контрольная работа по курсу географии");
+    // The banner's title and paragraph, for a screen reader's review, where
+    // the picture draws them. One of its phrases is also a term of the answer
+    // key, which the program never holds as one text.
+    accessibility::readAsDrawn(banner, {
+        {title, kBannerTitleGeometry},
+        {QStringLiteral("Работа проверяет знания по экономической и социальной географии мира:"),
+         kBannerLineGeometry[0]},
+        {QStringLiteral("население Земли и его размещение, мировое %1 и его отрасли,").arg(QStringLiteral("хозяйство")),
+         kBannerLineGeometry[1]},
+        {QStringLiteral("страны и крупные регионы планеты, их место в мировой экономике."),
+         kBannerLineGeometry[2]},
+    });
+    banner->setAccessibleName(title);
 
     auto *prompt = new QLabel(QStringLiteral("Для продолжения выберите вариант:"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
@@ -159,15 +177,27 @@ void TForm1::showStudentFields()
 {
     if (m_name)
         return;
-    const auto field = [this](const QString &caption, const QString &labelName, const QString &name,
-                              QRect captionAt, QRect at) {
+    const QString nameCaption = QStringLiteral("Фамилия, имя");
+    const QString classCaption = QStringLiteral("Класс");
+    const QFont captionFont = look::pixelFont(look::kColumnCaptionPixels);
+    const QFontMetrics captionMetrics(captionFont);
+    const int fieldsLeft = kStudentLeft
+        + std::max(captionMetrics.horizontalAdvance(nameCaption), captionMetrics.horizontalAdvance(classCaption))
+        + kCaptionGap;
+    // Centred on the row of the variant button of that index.
+    const auto onRow = [](int row, int left, int width, int height) {
+        const int middle = kFirstVariantGeometry.center().y() + row * kVariantStep;
+        return QRect(left, middle - height / 2, width, height);
+    };
+    const auto field = [&](const QString &caption, const QString &labelName, const QString &name, int row,
+                           int width) {
         auto *label = new QLabel(caption, this);
         label->setObjectName(labelName);
-        label->setFont(look::pixelFont(look::kColumnCaptionPixels));
-        label->setGeometry(captionAt);
+        label->setFont(captionFont);
+        label->setGeometry(onRow(row, kStudentLeft, fieldsLeft - kStudentLeft, kCaptionHeight));
         auto *edit = new QLineEdit(this);
         edit->setObjectName(name);
-        edit->setGeometry(at);
+        edit->setGeometry(onRow(row, fieldsLeft, width, kFieldHeight));
         edit->setMaxLength(kMaxStudentText);
         edit->setAccessibleName(caption);
         label->setBuddy(edit);
@@ -179,10 +209,8 @@ void TForm1::showStudentFields()
         });
         return edit;
     };
-    m_name = field(QStringLiteral("Фамилия, имя"), QStringLiteral("Label2"), QStringLiteral("Edit1"),
-                   kNameCaptionGeometry, kNameGeometry);
-    m_class = field(QStringLiteral("Класс"), QStringLiteral("Label3"), QStringLiteral("Edit2"),
-                    kClassCaptionGeometry, kClassGeometry);
+    m_name = field(nameCaption, QStringLiteral("Label2"), QStringLiteral("Edit1"), 0, kStudentRight - fieldsLeft);
+    m_class = field(classCaption, QStringLiteral("Label3"), QStringLiteral("Edit2"), 1, kClassWidth);
     // The fields come first in the Tab order, then the variants and the button.
     QWidget::setTabOrder(m_name, m_class);
     QWidget::setTabOrder(m_class, m_variants[0]);
@@ -199,9 +227,9 @@ void TForm1::showStudentFields()
     m_missing = new QLabel(this);
     m_missing->setObjectName(QStringLiteral("Label10"));
     m_missing->setFont(look::pixelFont(look::kColumnCaptionPixels));
-    m_missing->setGeometry(kMissingGeometry);
+    m_missing->setGeometry(onRow(2, fieldsLeft, kStudentRight - fieldsLeft, kMissingHeight));
     m_missing->setWordWrap(true);
-    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); // level with the third variant
     m_missing->setPalette(m_grade->palette());
     m_missing->hide();
     placeResults();
@@ -377,8 +405,8 @@ void TForm1::placeResults()
     }
     if (m_owner) {
         const int height = m_grade->height();
-        const int width = kOwnerRight - kNameGeometry.left();
-        m_owner->setGeometry(kNameGeometry.left(), kGradePos.y(), width, height);
+        const int width = kOwnerRight - kStudentLeft;
+        m_owner->setGeometry(kStudentLeft, kGradePos.y(), width, height);
         m_owner->setText(m_owner->fontMetrics().elidedText(
             m_owner->accessibleName().isEmpty() ? QString() : m_owner->accessibleName() + QLatin1Char(':'),
             Qt::ElideMiddle, width));

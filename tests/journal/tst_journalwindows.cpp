@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
+
 using namespace journal;
 
 namespace {
@@ -71,6 +74,53 @@ struct Lesson {
     }
 };
 
+// What a screen reader's review reads as one line each, as Orca's flat
+// review makes them: the shown objects with no children (a field by its
+// text, or by its name while empty), in order of their tops, each joining
+// the line of the one before when the two overlap from top to bottom and
+// their middles are at most 5 pixels apart; a line reads left to right.
+QStringList reviewLines(QWidget *window)
+{
+    struct Zone {
+        QString text;
+        QRect at;
+    };
+    QList<Zone> zones;
+    const std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *node) {
+        if (!node || node->state().invisible)
+            return;
+        if (node->childCount() > 0) {
+            for (int i = 0; i < node->childCount(); ++i)
+                collect(node->child(i));
+            return;
+        }
+        const QString value = node->role() == QAccessible::EditableText ? node->text(QAccessible::Value) : QString();
+        const QString text = value.isEmpty() ? node->text(QAccessible::Name) : value;
+        if (!text.isEmpty())
+            zones.append({text, node->rect()});
+    };
+    collect(QAccessible::queryAccessibleInterface(window));
+    std::stable_sort(zones.begin(), zones.end(), [](const Zone &a, const Zone &b) { return a.at.top() < b.at.top(); });
+    QList<QList<Zone>> lines;
+    for (const Zone &zone : zones) {
+        const QRect last = lines.isEmpty() ? QRect() : lines.last().last().at;
+        const bool overlap = !lines.isEmpty() && zone.at.top() <= last.bottom() && last.top() <= zone.at.bottom();
+        if (overlap && std::abs(zone.at.center().y() - last.center().y()) <= 5)
+            lines.last().append(zone);
+        else
+            lines.append({zone});
+    }
+    QStringList read;
+    for (QList<Zone> &line : lines) {
+        std::stable_sort(line.begin(), line.end(), [](const Zone &a, const Zone &b) { return a.at.left() < b.at.left(); });
+        QStringList texts;
+        for (const Zone &zone : line)
+            texts << zone.text;
+        read << texts.join(QLatin1String(" | "));
+    }
+    return read;
+}
+
 QLineEdit *nameField() { return driver::control<QLineEdit>(keyed::kStartForm, QStringLiteral("Edit1")); }
 QLineEdit *classField() { return driver::control<QLineEdit>(keyed::kStartForm, QStringLiteral("Edit2")); }
 QPushButton *startButton() { return driver::control<QPushButton>(keyed::kStartForm, QStringLiteral("Button1")); }
@@ -116,6 +166,7 @@ private slots:
     void abandonedAttemptLeavesItsRecord();
     void fixedVariant();
     void noticeForTheTeacher();
+    void reviewReadsTheFieldsByRows();
     void unsavedRecordAsksBeforeClosing();
 };
 
@@ -388,6 +439,29 @@ void TestJournalWindows::unsavedRecordAsksBeforeClosing()
     QTRY_VERIFY_WITH_TIMEOUT(!labelText(QStringLiteral("Label7")).contains(QStringLiteral("НЕ СОХРАНЕНА")), 5000);
     QCOMPARE(lesson.records().size(), 1);
     QVERIFY(lesson.classJournal->unsaved().isEmpty());
+}
+
+// A screen reader's review reads the start window by lines across it: each
+// field of the journal is read on one line with its caption, beside the
+// variant of its row, and what "Продолжить" found missing on the next; the
+// two fields never on one line, and neither split from its caption.
+void TestJournalWindows::reviewReadsTheFieldsByRows()
+{
+    Lesson lesson;
+    QWidget *start = driver::form(keyed::kStartForm);
+    signIn(QStringLiteral("Белов Петр"), QString());
+    startButton()->click();
+    QVERIFY(driver::control(keyed::kStartForm, QStringLiteral("Label10"))->isVisible());
+    const QStringList lines = reviewLines(start);
+    const auto lineWith = [&lines](const QString &text) {
+        const QStringList found = lines.filter(text);
+        return found.size() == 1 ? found.first() : QStringLiteral("(%1 lines)").arg(found.size());
+    };
+    const QString all = lines.join(QLatin1Char('\n'));
+    QVERIFY2(lineWith(QStringLiteral("Белов Петр")) == QStringLiteral("Фамилия, имя | Белов Петр | Вариант №1"),
+             qPrintable(all));
+    QVERIFY2(lineWith(QStringLiteral("Вариант №2")) == QStringLiteral("Класс | Класс | Вариант №2"), qPrintable(all));
+    QVERIFY2(lineWith(QStringLiteral("Вариант №3")) == QStringLiteral("Впишите класс. | Вариант №3"), qPrintable(all));
 }
 
 QTEST_MAIN(TestJournalWindows)

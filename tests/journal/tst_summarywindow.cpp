@@ -930,7 +930,8 @@ void TestSummaryWindow::filtersSayTheirValue_data()
 }
 
 // What a screen reader gets from each filter box: its caption as the label it
-// is named by, and what the box shows as its value (the same after a choice).
+// is named by, and what the box shows as its value (the same after a choice);
+// a date box's text is its date, and its number changes with it.
 // On Linux Qt names a list box by its choice and gives the caption as a
 // «labelled by» relation, which Orca reads before the choice; elsewhere the
 // caption is the name itself.
@@ -962,6 +963,16 @@ void TestSummaryWindow::filtersSayTheirValue()
         if (!qobject_cast<QComboBox *>(widget) || QGuiApplication::platformName() == QLatin1String("windows"))
             QCOMPARE(face->text(QAccessible::Name), caption);
         QCOMPARE(face->text(QAccessible::Value), value);
+        if (auto *date = qobject_cast<QDateEdit *>(widget)) {
+            QAccessibleTextInterface *text = face->textInterface();
+            QVERIFY(text);
+            QCOMPARE(text->text(0, text->characterCount()), value);
+            // Its number follows the date: a screen reader hears a spin box
+            // change when its number does (Qt's own object gave 0 for every date).
+            QAccessibleValueInterface *number = face->valueInterface();
+            QVERIFY(number);
+            QCOMPARE(number->currentValue().toLongLong(), date->date().toJulianDay());
+        }
         if (auto *combo = qobject_cast<QComboBox *>(widget))
             combo->setCurrentIndex(combo->count() - 1);
         else

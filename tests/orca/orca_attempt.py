@@ -18,9 +18,15 @@ accessibility off, the screen reader switched on after it, and the start
 window heard. --launcher says in which environment run_orca.sh had the
 accessibility bus launcher started, and so whether the bus's address is to
 be on the X root window (root) or not (wayland, none); that is checked.
+With --scenario=summary-dates the program is «Журнал класса», and its date
+boxes are changed by keys under Orca.
 
-Usage: orca_attempt.py [--launcher=root|wayland|none] [--scenario=attempt|late-start]
-                       PROGRAM WORK_DIR TRANSCRIPT_FILE
+With --scenario=journal-review the program reads its settings from the file
+that --settings names; the test writes it, with the class journal on.
+
+Usage: orca_attempt.py [--launcher=root|wayland|none]
+                       [--scenario=attempt|late-start|summary-dates|journal-review]
+                       [--settings=SETTINGS_FILE] PROGRAM WORK_DIR TRANSCRIPT_FILE
 Exit code: 0 passed, 1 failed.
 """
 
@@ -37,18 +43,21 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from processes import stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-APP_NAME = "geography-test"
+APP_NAME = "geography-test"  # the program file's name, set from the command line
 TOTAL_SECONDS = 540        # the whole run, whatever happens
 START_SECONDS = 60         # the longest wait for a program or Orca to come up
 QUIET_SECONDS = 0.5        # Orca's log unchanged this long: Orca is done with a key
 KEY_SECONDS = 40           # the longest wait for quiet after one key
 AFTER_SWITCH_SECONDS = 0.8  # a new window ignores keys held at the switch for a moment
 # The text is followed by the voice Orca used: 'text'{...} or 'text'[{...}].
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]", re.DOTALL)
 WORDS_PER_MINUTE = 175     # Orca's default rate, about
 
 START_TITLE = "Итоговая контрольная работа по курсу географии"
 INSTRUCTION = "Для продолжения выберите вариант:"
+INTRODUCTION = ("Работа проверяет знания по экономической и социальной географии мира:",
+                "население Земли и его размещение, мировое хозяйство и его отрасли,",
+                "страны и крупные регионы планеты, их место в мировой экономике.")
 
 
 # The letters the test types, by the names the Russian keyboard layout gives
@@ -98,10 +107,19 @@ class OrcaLog:
 
     def speech_since(self, index):
         said = []
+        pending = None  # an utterance of several lines (a text with line feeds), so far
         for line in self.lines[index:]:
-            match = SPEECH.search(line)
+            if pending is not None:
+                pending += "\n" + line
+            elif "SPEECH OUTPUT: '" in line:
+                pending = line
+            else:
+                continue
+            match = SPEECH.search(pending)
             if match:
-                said.append(match.group(1))
+                # A text's line feeds are heard as pauses between words.
+                said.append(re.sub(r"\s*\n\s*", " ", match.group(1)).strip())
+                pending = None
         return said
 
     def wait_quiet(self, deadline, at_least=0.0, until=None):
@@ -521,8 +539,11 @@ def late_start(session, checks, launcher):
     session.set_accessibility(True)
     session.start_orca()
     wait_for_program_on_bus(session)
-    heard = review_from_top(session, 3)
+    heard = review_from_top(session, 4)
     checks.said("Orca started after the program reads the start window", heard, INSTRUCTION)
+    # The banner's title and paragraph, drawn in the picture, are review lines of their own.
+    checks.said("... its introduction, line by line", heard, *INTRODUCTION)
+    checks.count("... the title once", heard, START_TITLE, 1)
     checks.said("... and its variants", key("Tab") + key("shift+Tab"), "Вариант №1")
 
 
@@ -708,8 +729,75 @@ def abandon(session, checks):
     checks.not_said("nothing from the page being cleared", heard, "Выберите из списка")
 
 
+def summary_dates(session, checks):
+    """«Журнал класса» (the program given) with Orca running: a date box is
+    heard with its date, and every change of date says the new date, never a
+    number the box does not show."""
+    key = session.key
+    session.start_desktop()
+    session.set_accessibility(True)
+    session.start_orca()
+    index = len(session.log.lines)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    session.program = session.start([session.program_path], "program-summary.log", env=env)
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Журнал класса"],
+                   stdout=subprocess.DEVNULL, timeout=START_SECONDS)
+    session.log.wait_quiet(session.deadline, AFTER_SWITCH_SECONDS)
+    session.transcript.append(("(summary starts)", session.log.speech_since(index)))
+    box = find(app_objects(), lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON)
+    checks.true("a date box is on the bus", box is not None)
+    if box is None:
+        return
+    text = box.queryText()
+    shown = text.getText(0, text.characterCount)
+    checks.true("its text is a date", re.fullmatch(r"\d\d\.\d\d\.\d{4}", shown) is not None, "text %r" % shown)
+    # The caption's shortcut, Alt+С, takes the focus to the first date box.
+    heard = key("alt+Cyrillic_ES")
+    checks.said("the date box says its caption and its date", heard, "С:", shown)
+    # Every change of date is heard as the new date, never as the number
+    # a spin box also has (Orca said the first change only, of a number 0).
+    for change in ("Up", "Up", "Down"):
+        heard = key(change)
+        now = text.getText(0, text.characterCount)
+        checks.true("%s changes the date" % change, now != shown, "still %r" % now)
+        checks.said("... and the new date is heard", heard, now)
+        checks.true("... no number", not any(w.strip(".").isdigit() for s in heard for w in s.split()),
+                    "heard %r" % heard)
+        shown = now
+    heard = key("KP_Enter")
+    checks.said("Where Am I on a date box: its caption and date", heard, "С:", shown)
+
+
+def journal_review(session, checks, settings):
+    """The start window with the class journal on, under Orca: review reads
+    each field whole with its caption, on the row of a variant, and what
+    Продолжить finds missing; an empty notice for the teacher is not read."""
+    os.makedirs(os.path.dirname(settings), exist_ok=True)
+    folder = os.path.join(session.work, "journal")
+    os.makedirs(folder, exist_ok=True)
+    with open(settings, "w", encoding="utf-8") as out:
+        out.write("[journal]\nfolder=%s\n" % folder)
+    key = session.key
+    session.start_desktop()
+    session.set_accessibility(True)
+    session.start_orca()
+    session.start_program()
+    session.type("Белов Петр")
+    key("Tab")
+    key("Tab")
+    checks.said("Tab reaches Продолжить", key("Tab"), "Продолжить")
+    checks.said("Продолжить with the class empty asks for it", key("Return"), "Класс", "Впишите класс.")
+    heard = review_from_top(session, 9)
+    # The name as the field shows it: xdotool may leave Shift off a capital.
+    checks.said("review reads the name with its caption and the first variant", [h.lower() for h in heard],
+                "фамилия, имя белов петр not selected вариант №1")
+    checks.said("... the class with its caption and the second variant", heard,
+                "Класс Класс not selected Вариант №2")
+    checks.said("... what is missing beside the third variant", heard, "Впишите класс. not selected Вариант №3")
+    checks.not_said("... no empty status bar", heard, "statusbar")
+
 def main():
-    options = {"launcher": "root", "scenario": "attempt"}
+    options = {"launcher": "root", "scenario": "attempt", "settings": ""}
     arguments = []
     for argument in sys.argv[1:]:
         name, _, value = argument[2:].partition("=")
@@ -718,10 +806,14 @@ def main():
         else:
             arguments.append(argument)
     if len(arguments) != 3 or options["launcher"] not in ("root", "wayland", "none") \
-            or options["scenario"] not in ("attempt", "late-start"):
+            or options["scenario"] not in ("attempt", "late-start", "summary-dates", "journal-review") \
+            or (options["scenario"] == "journal-review") != bool(options["settings"]):
         print(__doc__, file=sys.stderr)
         return 2
     program, work, transcript_path = arguments
+    # Qt names the application on the bus after its program file.
+    global APP_NAME
+    APP_NAME = os.path.basename(program)
     session = Session(program, work)
     checks = Checks()
     error = None
@@ -729,6 +821,10 @@ def main():
     try:
         if options["scenario"] == "late-start":
             late_start(session, checks, options["launcher"])
+        elif options["scenario"] == "summary-dates":
+            summary_dates(session, checks)
+        elif options["scenario"] == "journal-review":
+            journal_review(session, checks, options["settings"])
         else:
             cost = attempt(session, checks, options["launcher"])
             abandon(session, checks)

@@ -3,6 +3,8 @@
 # server, D-Bus session and accessibility bus, with speech to no sound device.
 #   run_orca.sh PROGRAM [TRANSCRIPT_FILE]
 #   run_orca.sh --launcher=wayland|none --late-start PROGRAM [TRANSCRIPT_FILE]
+#   run_orca.sh --summary-dates SUMMARY_PROGRAM [TRANSCRIPT_FILE]
+#   run_orca.sh --journal-review=SETTINGS_FILE PROGRAM [TRANSCRIPT_FILE]
 # --launcher: the environment the accessibility bus launcher is started in.
 # By default it has the X display and puts the bus's address on the X root
 # window (AT_SPI_BUS), as in an X session. "wayland": WAYLAND_DISPLAY is set
@@ -11,16 +13,22 @@
 # have the display and never WAYLAND_DISPLAY.
 # --late-start: only the program started with accessibility off and Orca
 # switched on after it, until the start window is heard.
+# --summary-dates: «Журнал класса» with Orca on, its date boxes changed by keys.
+# --journal-review: the start window with the class journal on (PROGRAM reads
+# its settings from SETTINGS_FILE, which the test writes), read by review.
 # Exits 77 (CTest's skip code) only when a tool it needs is not installed.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=root
 scenario=attempt
+settings=
 while [ $# -gt 0 ]; do
     case "$1" in
         --launcher=*) launcher=${1#--launcher=} ;;
         --late-start) scenario=late-start ;;
+        --summary-dates) scenario=summary-dates ;;
+        --journal-review=*) scenario=journal-review settings=${1#--journal-review=} ;;
         *) break ;;
     esac
     shift
@@ -91,7 +99,7 @@ case "$launcher" in
     none) outer=(-u DISPLAY) ;;
 esac
 env "${outer[@]}" dbus-run-session -- env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY" \
-    "$python" "$here/orca_attempt.py" --launcher="$launcher" --scenario="$scenario" \
+    "$python" "$here/orca_attempt.py" --launcher="$launcher" --scenario="$scenario" --settings="$settings" \
     "$program" "$work" "$transcript" 2>&1 \
     | grep -v 'Failed to set fd limit'
 status=${PIPESTATUS[0]}

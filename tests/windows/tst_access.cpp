@@ -74,6 +74,7 @@ private slots:
     void names();
     void mapMarkInFullOnceForEachStudent();
     void capitalTaskHeadingOnceForEachStudent();
+    void bannerIsReviewedAsDrawn();
     void promptsAreReviewedOnce_data();
     void promptsAreReviewedOnce();
     void filledFieldsReadWhole_data();
@@ -231,6 +232,57 @@ void TestAccess::mapMarkInFullOnceForEachStudent()
 
 // A written item's field is named by its whole prompt, and review shows an
 // empty field by its name: the prompt's lines are not read besides.
+// The banner's title and paragraph are drawn in the picture: a screen
+// reader's review, which reads lines of text by where they stand, gets them
+// as the picture's text, one line each, in the picture where they are drawn,
+// top to bottom and left to right. The picture stays a picture (a screen
+// reader reads the labels of a dialog when it comes up, not its pictures).
+void TestAccess::bannerIsReviewedAsDrawn()
+{
+    QWidget *start = form(1);
+    start->show();
+    QVERIFY(QTest::qWaitForWindowExposed(start));
+    QWidget *banner = control(start, QStringLiteral("Image1"));
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(banner);
+    QVERIFY(node);
+    QCOMPARE(node->role(), QAccessible::Graphic);
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Итоговая контрольная работа по курсу географии"));
+    QAccessibleTextInterface *text = node->textInterface();
+    QVERIFY(text);
+    const QRect shown(banner->mapToGlobal(QPoint(0, 0)), banner->size());
+    QStringList lines;
+    int lastBottom = -1;
+    for (int offset = 0; offset < text->characterCount();) {
+        int begin = -1, end = -1;
+        const QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &begin, &end);
+        QVERIFY2(begin == offset && end > begin, qPrintable(QString("line at %1: %2..%3").arg(offset).arg(begin).arg(end)));
+        lines << line.trimmed();
+        QRect drawn;
+        int lastRight = -1;
+        for (int i = begin; i < end; ++i) {
+            const QRect character = text->characterRect(i);
+            if (text->text(i, i + 1) == QLatin1String("\n")) {
+                QVERIFY(character.isEmpty());
+                continue;
+            }
+            QVERIFY2(shown.contains(character), qPrintable(line));
+            QVERIFY2(character.left() >= lastRight, qPrintable(line));
+            QCOMPARE(text->offsetAtPoint(character.center()), i);
+            lastRight = character.right();
+            drawn |= character;
+        }
+        QVERIFY2(drawn.top() > lastBottom, qPrintable(line)); // a line of its own
+        lastBottom = drawn.bottom();
+        offset = end;
+    }
+    QCOMPARE(lines, (QStringList{
+        QStringLiteral("Итоговая контрольная работа по курсу географии"),
+        QStringLiteral("Работа проверяет знания по экономической и социальной географии мира:"),
+        QStringLiteral("население Земли и его размещение, мировое ") + QStringLiteral("хозяйство и его отрасли,"),
+        QStringLiteral("страны и крупные регионы планеты, их место в мировой экономике."),
+    }));
+}
+
 void TestAccess::promptsAreReviewedOnce_data()
 {
     QTest::addColumn<bool>("filled");
