@@ -7,15 +7,17 @@
 # A control program without the rule runs the same plugin: the marker can appear.
 # usage: own_plugins.sh CONTROL PLUGIN_FOLDER PROGRAM...
 set -euo pipefail
-if [ -z "${GEO_OWN_PLUGINS_ON_X:-}" ]; then
-    exec env GEO_OWN_PLUGINS_ON_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
+here=$(cd "$(dirname "$0")" && pwd)
 control=$1
 plugins=$2
 shift 2
 programs=("$@")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# An X server of its own (not xvfb-run -a, whose pick of a display races with other tests').
+# shellcheck source=../common/private_x.sh
+source "$here/../common/private_x.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb 1024x768 || exit 1
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$work/runtime"
 unset QT_QPA_PLATFORM QT_IM_MODULE QT_QPA_PLATFORMTHEME
