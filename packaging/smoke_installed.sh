@@ -41,6 +41,13 @@ for size in 48 256; do
     fi
 done
 
+# The class journal's spool for the whole computer: a real folder of root's, sticky, open to all.
+spool=/var/spool/geography-test
+if [ ! -d "$spool" ] || [ -L "$spool" ]; then
+    fail "no folder $spool"
+fi
+[ "$(stat -c '%a %u' "$spool")" = "1777 0" ] || fail "$spool is $(stat -c '%a, uid %u' "$spool"), not 1777, root's"
+
 QT_QPA_PLATFORM=offscreen "$program" </dev/null &
 pid=$!
 sleep "$settle_seconds"
@@ -55,4 +62,11 @@ status=0
 wait "$pid" || status=$?
 [ "$state" = S ] || fail "after $settle_seconds s the program was in state $state, not waiting for events (S)"
 [ "$status" -eq "$sigterm_status" ] || fail "the program ended with status $status after SIGTERM, not $sigterm_status"
-echo "smoke_installed: $program started, waited for events, and ended on SIGTERM"
+# Removing the package leaves the spool: what waits there is the teacher's.
+marker="$spool/.smoke-$$"
+: >"$marker"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 remove -y -q "$name" >/dev/null
+trap - EXIT
+[ -f "$marker" ] || fail "removing the package removed what waited in $spool"
+"${sudo[@]}" rm -f "$marker"
+echo "smoke_installed: $program started, waited for events, and ended on SIGTERM; $spool made and kept"

@@ -191,6 +191,16 @@ Section
     CreateDirectory "$APPDATA\geography-test"
     nsExec::Exec '"$SYSDIR\icacls.exe" "$APPDATA\geography-test" /grant *S-1-5-32-545:(OI)(CI)M'
     Pop $0
+    ; The class journal's spool for the whole computer (%ProgramData%\geography-test\journal-spool):
+    ; every user's run keeps its sealed records there and delivers everyone's. Not the rights of
+    ; the folder above: Users may list it, read its files and create files; a file's creator
+    ; alone may change or remove it. Owned by Administrators, which the program checks. Left
+    ; in place by the uninstaller: what waits there is the teacher's.
+    CreateDirectory "$APPDATA\geography-test\journal-spool"
+    nsExec::Exec '"$SYSDIR\icacls.exe" "$APPDATA\geography-test\journal-spool" /setowner *S-1-5-32-544'
+    Pop $0
+    nsExec::Exec '"$SYSDIR\icacls.exe" "$APPDATA\geography-test\journal-spool" /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F *S-1-5-32-545:(RX,WD) *S-1-5-32-545:(OI)(CI)(IO)R *S-1-3-0:(OI)(CI)(IO)F'
+    Pop $0
 SectionEnd
 
 ; ---------------------------------------------------------------------------------------------

@@ -56,6 +56,11 @@ registered | grep -q "\"DisplayName\"=\"$name\"" || fail "the list of programs h
 registered | grep -q '"QuietUninstallString"=.*uninstall.exe.* /S' || fail "no silent uninstall in the list of programs"
 registered | grep -q '"Publisher"=".' || fail "the list of programs names no publisher"
 echo "test-installer: installed into $folder, shortcut ${shortcut#"$drive"/}"
+# The class journal's spool for the whole computer (its rights are not Wine's to keep): made, and
+# what waits in it outlives the program.
+spool="$drive/ProgramData/geography-test/journal-spool"
+[ -d "$spool" ] || fail "the installer made no journal spool for the computer"
+: >"$spool/waiting.geojournal"
 
 # Qt names each kind of plugin it looks for (QT_DEBUG_PLUGINS, handed on by Wine as WINEQT_*):
 # each must be loaded from the program's folder, or be a kind that plugins.txt says none is needed of.
@@ -201,9 +206,12 @@ wineserver --wait
 if registered | grep -q DisplayName; then
     fail "the list of programs still names the test after uninstalling"
 fi
+[ -f "$spool/waiting.geojournal" ] || fail "uninstalling removed what waited in the computer's journal spool"
+rm -rf "$spool"
+rmdir "$drive/ProgramData/geography-test" 2>/dev/null || true
 snapshot >"$build/installer-after.txt"
 if ! diff "$build/installer-before.txt" "$build/installer-after.txt" >"$build/installer-left.txt"; then
     cat "$build/installer-left.txt" >&2
     fail "uninstalling left the prefix different from before installing"
 fi
-echo "test-installer: silent install, start, refusals while open, install over it, close and silent uninstall passed; nothing left behind"
+echo "test-installer: silent install, start, refusals while open, install over it, close and silent uninstall passed; nothing left behind but the computer's journal spool"

@@ -10,6 +10,7 @@
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
+#include <aclapi.h>
 #else
 #include <cerrno>
 #include <csignal>
@@ -21,6 +22,20 @@
 #endif
 
 namespace journal {
+
+QString userTag()
+{
+#if defined(Q_OS_WIN)
+    // The account's own name, as the system gives it (never the environment's).
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    if (!GetUserNameW(name, &size))
+        return QString();
+    return QString::fromWCharArray(name).toLower();
+#else
+    return QString::number(::geteuid());
+#endif
+}
 
 QString partialName(const QString &fileName, const QString &tag)
 {
@@ -51,10 +66,11 @@ QString freshTag()
     return processTag(QCoreApplication::applicationPid(), QRandomGenerator::global()->generate());
 }
 
-// A delivery's temporary name is the same each time: see Place::Folder.
+// A delivery's temporary name is the same each time for this user: see Place::Folder.
 QString temporaryPath(const QString &dir, const QString &fileName, Place place)
 {
-    return QDir(dir).filePath(partialName(fileName, place == Place::Folder ? QStringLiteral("d") : freshTag()));
+    return QDir(dir).filePath(
+        partialName(fileName, place == Place::Folder ? QStringLiteral("d") + userTag() : freshTag()));
 }
 
 QString lastError()
@@ -72,6 +88,7 @@ std::wstring native(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
 }
+
 
 class Handle {
 public:
@@ -196,7 +213,7 @@ Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &
 
 } // namespace
 
-ReadBack readWhole(const QString &path, qint64 maxBytes)
+ReadBack readWhole(const QString &path, qint64 maxBytes, Owner)
 {
     ReadBack back;
     Handle file(CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -244,12 +261,87 @@ ReadBack readWhole(const QString &path, qint64 maxBytes)
     return back;
 }
 
-ProcessLock::ProcessLock(const QString &path)
+ProcessLock::ProcessLock(const QString &path, File file)
 {
-    const HANDLE h = CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_HIDDEN, nullptr);
+    // Opened for no one else while it lives; another user's lock is opened only to read.
+    const bool existing = file == File::Existing;
+    const HANDLE h = CreateFileW(native(path).c_str(), existing ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, 0,
+                                 nullptr, existing ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     m_held = h != INVALID_HANDLE_VALUE;
+    const DWORD why = m_held ? ERROR_SUCCESS : GetLastError();
+    m_absent = existing && (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND);
+    m_foreign = file == File::Own && why == ERROR_ACCESS_DENIED;
     m_handle = m_held ? qintptr(h) : -1;
+}
+
+namespace {
+
+// sid is the account this process runs as.
+bool isThisUser(PSID sid)
+{
+    HANDLE token = nullptr;
+    if (!sid || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    alignas(TOKEN_USER) char user[256];
+    DWORD size = 0;
+    const bool known = GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+    CloseHandle(token);
+    return known && EqualSid(sid, reinterpret_cast<TOKEN_USER *>(user)->User.Sid);
+}
+
+// This process has the administrators' rights (a student's never has).
+bool runsAsAdministrator()
+{
+    alignas(SID) char administrators[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof administrators;
+    BOOL member = FALSE;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size)
+        && CheckTokenMembership(nullptr, administrators, &member) && member;
+}
+
+// Calls with the owner of path, or returns false when it cannot be read.
+template<typename Test>
+bool ownerIs(const QString &path, Test test)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(native(path).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    const bool is = owner && test(owner);
+    LocalFree(descriptor);
+    return is;
+}
+
+} // namespace
+
+bool ownedByThisUser(const QString &path)
+{
+    return ownerIs(path, isThisUser);
+}
+
+bool isSafeSharedFolder(const QString &dir, QString *why)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const DWORD attributes = GetFileAttributesW(native(dir).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return fail(QStringLiteral("not found"));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return fail(QStringLiteral("not a folder of its own (a file or a link)"));
+    // Made by the installer: owned by Administrators or SYSTEM, or by this very account when it is an
+    // administrator's (Wine's user is).
+    const bool administrators = ownerIs(dir, [](PSID owner) {
+        return IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid)
+            || (isThisUser(owner) && runsAsAdministrator());
+    });
+    if (!administrators)
+        return fail(QStringLiteral("not made by the administrator"));
+    return true;
 }
 
 ProcessLock::~ProcessLock()
@@ -266,6 +358,7 @@ QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
+
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -366,6 +459,10 @@ Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &
         placed.error = lastError();
         return placed;
     }
+    // Whatever this user's umask: the other users' runs read it, to deliver it or to compare it with
+    // what they deliver (a share may keep rights of its own: no failure).
+    if (place != Place::Spool)
+        ::fchmod(fd, mode);
     const auto fail = [&](Placed::Result result) {
         placed.error = lastError();
         placed.result = result;
@@ -392,7 +489,7 @@ Placed writeFile(const QString &dir, const QString &fileName, const QByteArray &
 
 } // namespace
 
-ReadBack readWhole(const QString &path, qint64 maxBytes)
+ReadBack readWhole(const QString &path, qint64 maxBytes, Owner owner)
 {
     ReadBack back;
     // Never through a link, and never waiting on a pipe planted under a record's name.
@@ -407,7 +504,7 @@ ReadBack readWhole(const QString &path, qint64 maxBytes)
         back.error = lastError();
     } else if (!S_ISREG(info.st_mode)) {
         back.result = ReadBack::NotRegular;
-    } else if (info.st_uid != ::geteuid()) {
+    } else if (owner == Owner::Me && info.st_uid != ::geteuid()) {
         back.result = ReadBack::NotOwn;
     } else if (info.st_size > maxBytes) {
         back.result = ReadBack::TooLarge;
@@ -439,12 +536,27 @@ ReadBack readWhole(const QString &path, qint64 maxBytes)
     return back;
 }
 
-ProcessLock::ProcessLock(const QString &path)
+ProcessLock::ProcessLock(const QString &path, File file)
 {
-    // Never removed: a lock file removed while another process waits on it would lock nothing.
-    const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Never removed by another process: a lock file removed while another process waits on it
+    // would lock nothing. flock needs no right to write, so another user's lock is opened to read.
+    const int fd = file == File::Existing
+        ? ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+        : ::open(native(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                 file == File::Shared ? 0644 : 0600);
+    if (fd < 0) {
+        m_absent = file == File::Existing && errno == ENOENT;
+        m_foreign = file == File::Own; // a file (or a link) of someone else's under its name
         return;
+    }
+    if (file == File::Shared)
+        ::fchmod(fd, 0644);
+    struct stat info {};
+    if (file == File::Own && (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid())) {
+        m_foreign = true;
+        ::close(fd);
+        return;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;
@@ -457,6 +569,34 @@ ProcessLock::~ProcessLock()
 {
     if (m_held)
         ::close(int(m_handle));
+}
+
+bool ownedByThisUser(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(native(path).constData(), &info) == 0 && info.st_uid == ::geteuid();
+}
+
+bool isSafeSharedFolder(const QString &dir, QString *why)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    struct stat info {};
+    if (::lstat(native(dir).constData(), &info) != 0)
+        return fail(lastError());
+    if (!S_ISDIR(info.st_mode))
+        return fail(QStringLiteral("not a folder of its own (a file or a link)"));
+    if (info.st_uid != 0)
+        return fail(QStringLiteral("not owned by root"));
+    // Without the sticky bit anyone who may create files there may remove another's too.
+    if (!(info.st_mode & S_ISVTX))
+        return fail(QStringLiteral("not sticky"));
+    if (::access(native(dir).constData(), W_OK | X_OK) != 0)
+        return fail(QStringLiteral("cannot be written: ") + lastError());
+    return true;
 }
 
 #endif
@@ -484,9 +624,9 @@ Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &
     return writeFile(dir, fileName, bytes, place, false);
 }
 
-Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes)
+Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes, Place place)
 {
-    return writeFile(dir, fileName, bytes, Place::Spool, true);
+    return writeFile(dir, fileName, bytes, place, true);
 }
 
 bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error)

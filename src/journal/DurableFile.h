@@ -28,16 +28,19 @@ struct Placed {
 // Where a file goes decides who may read it and its temporary name.
 enum class Place {
     Spool,  // this user's alone; a temporary name of this process
-    Folder, // for the teacher to read; one temporary name per file, so that the
-            // next delivery of a file removes what one cut short left (the
-            // caller holds the spool's delivery lock)
+    SharedSpool, // the computer's spool: sealed files that any user may read
+                 // (to deliver them) and only their owner remove
+    Folder, // for the teacher to read; one temporary name per file and user, so
+            // that this user's next delivery of a file removes what one cut
+            // short left (the caller holds this user's delivery lock)
 };
 Placed placeFile(const QString &dir, const QString &fileName, const QByteArray &bytes,
                  Place place = Place::Spool);
 
-// placeFile into the spool, replacing a file of that name in one step
+// placeFile into a spool, replacing a file of that name in one step
 // (rename; MoveFileExW with replacing): for a record brought up to date.
-Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes);
+Placed replaceFile(const QString &dir, const QString &fileName, const QByteArray &bytes,
+                   Place place = Place::Spool);
 
 // placeFile into the spool, true when Written.
 bool writeDurably(const QString &dir, const QString &fileName, const QByteArray &bytes, QString *error);
@@ -53,28 +56,57 @@ bool removeDurably(const QString &path);
 bool syncFolder(const QString &dir);
 
 // A file read whole and checked: a regular file (never through a link), of
-// this user (not on Windows), no larger than maxBytes, read to its end
-// without an error and to the size the system gives.
+// this user unless anyone's is asked for (not checked on Windows), no larger
+// than maxBytes, read to its end without an error and to the size the system
+// gives.
 struct ReadBack {
     enum Result { Read, NotRegular, NotOwn, TooLarge, Failed };
     Result result = Failed;
     QByteArray bytes;
     QString error;
 };
-ReadBack readWhole(const QString &path, qint64 maxBytes);
+enum class Owner { Me, Anyone };
+ReadBack readWhole(const QString &path, qint64 maxBytes, Owner owner = Owner::Me);
+
+// This account as the system names it (the uid; on Windows the account's name).
+QString userTag();
+
+// path itself (never what a link points to) belongs to this user.
+bool ownedByThisUser(const QString &path);
+
+// A folder that every user of the computer may keep files in, safe for
+// sealed records: a real folder (never a link), made by the administrator
+// (owned by root; on Windows by Administrators or SYSTEM), where no one may
+// remove another's file (the sticky bit on Linux, the installer's rights on
+// Windows), and where this user may create files. why says what is wrong.
+bool isSafeSharedFolder(const QString &dir, QString *why = nullptr);
 
 // A lock that the system lets go of when its process ends, however it ends
 // (flock; a file opened for no one else on Windows): held while it lives.
 class ProcessLock {
 public:
-    explicit ProcessLock(const QString &path);
+    enum class File {
+        Private,  // made when missing, this user's alone
+        Shared,   // made when missing, readable by all: other users' processes
+                  // can tell whether its process still lives
+        Existing, // another user's: never made (see absent())
+        Own,      // as Private, in a folder others may write: one of that name
+                  // that is not this user's is not used (see foreign())
+    };
+    explicit ProcessLock(const QString &path, File file = File::Private);
     ~ProcessLock();
     ProcessLock(const ProcessLock &) = delete;
     ProcessLock &operator=(const ProcessLock &) = delete;
     bool held() const { return m_held; }
+    // File::Existing only: there is no such lock file, so no process holds it.
+    bool absent() const { return m_absent; }
+    // File::Own only: the lock file is someone else's, so it was not used.
+    bool foreign() const { return m_foreign; }
 
 private:
     bool m_held = false;
+    bool m_absent = false;
+    bool m_foreign = false;
     qintptr m_handle = -1;
 };
 

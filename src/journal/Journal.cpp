@@ -4,21 +4,48 @@
 #include "JournalCourier.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 
+#include <vector>
+
 namespace journal {
 
-JournalCourier::JournalCourier(QString spoolDir, QString folder, int retryMs)
-    : m_spoolDir(std::move(spoolDir))
+namespace {
+
+// The spool this run keeps its records in.
+JournalSpool keeping(const SpoolPlaces &spools)
+{
+    return spools.shared.isEmpty() ? JournalSpool(spools.own) : JournalSpool(spools.shared, spools.own);
+}
+
+} // namespace
+
+SpoolPlaces spoolPlaces(const JournalSettings &settings, const QString &ownDir, const QString &sharedDir)
+{
+    if (settings.publicKey.isEmpty() || settings.keyBroken || sharedDir.isEmpty())
+        return SpoolPlaces(ownDir);
+    QString why;
+    if (!isSafeSharedFolder(sharedDir, &why)) {
+        if (QFileInfo::exists(sharedDir) || QFileInfo(sharedDir).isSymLink())
+            reportToAdmin(AdminEvent::Settings, QStringLiteral("%1 not used (%2): records wait in each user's own spool")
+                                                    .arg(QDir::toNativeSeparators(sharedDir), why));
+        return SpoolPlaces(ownDir);
+    }
+    return SpoolPlaces(ownDir, sharedDir);
+}
+
+JournalCourier::JournalCourier(SpoolPlaces spools, QString folder, int retryMs)
+    : m_spools(std::move(spools))
     , m_folder(std::move(folder))
     , m_retryMs(retryMs)
 {
 }
 
-SpoolWriter::SpoolWriter(QString spoolDir)
-    : m_spoolDir(std::move(spoolDir))
+SpoolWriter::SpoolWriter(const SpoolPlaces &spools)
+    : m_spool(keeping(spools))
 {
 }
 
@@ -26,22 +53,20 @@ SpoolWriter::~SpoolWriter() = default;
 
 void SpoolWriter::writeOpen(const QString &id, const QByteArray &bytes)
 {
-    JournalSpool spool(m_spoolDir);
     auto lock = m_locks.find(id);
     if (lock == m_locks.end())
-        lock = m_locks.emplace(id, std::make_unique<ProcessLock>(spool.openLockPath(id))).first;
+        lock = m_locks.emplace(id, m_spool.lockOpen(id)).first;
     if (lock->second->held())
-        spool.storeOpen(id, bytes); // where even this fails, the finished record still goes its way
+        m_spool.storeOpen(id, bytes); // where even this fails, the finished record still goes its way
 }
 
 bool SpoolWriter::finish(const QString &id, const QString &name, const QByteArray &bytes, QString *error)
 {
-    JournalSpool spool(m_spoolDir);
-    const bool stored = spool.store(name, bytes, error);
+    const bool stored = m_spool.store(name, bytes, error);
     // Where the spool refused it, the open record stays: should the program end before the
     // record held in memory reaches the folder, the next start delivers it as it last stood.
     if (stored)
-        spool.removeOpen(id);
+        m_spool.removeOpen(id);
     m_locks.erase(id);
     return stored;
 }
@@ -59,9 +84,15 @@ void JournalCourier::deliver()
         m_retry->setSingleShot(true);
         connect(m_retry, &QTimer::timeout, this, &JournalCourier::deliver);
     }
-    JournalSpool spool(m_spoolDir);
-    if (m_firstPass)
-        spool.closeLeftOpen(); // attempts an earlier run left unfinished wait like any record
+    // This user's own spool always: records that wait there from before go too.
+    std::vector<JournalSpool> spools{JournalSpool(m_spools.own)};
+    if (!m_spools.shared.isEmpty())
+        spools.emplace_back(m_spools.shared, m_spools.own);
+    JournalSpool &spool = spools.back();
+    if (m_firstPass) {
+        for (JournalSpool &each : spools)
+            each.closeLeftOpen(); // attempts an earlier run left unfinished wait like any record
+    }
     for (auto held = m_held.begin(); held != m_held.end();) {
         // The folder's copy counts even where its name cannot be flushed: there is no disk to keep
         // one aside on.
@@ -77,41 +108,52 @@ void JournalCourier::deliver()
     const JournalSpool::Aside aside = m_firstPass ? JournalSpool::Aside::Confirm : JournalSpool::Aside::Keep;
     m_firstPass = false;
     int waiting = 0;
-    if (m_folder.isEmpty()) {
-        waiting = spool.count();
-    } else {
-        const JournalSpool::Delivery delivery = spool.deliverTo(m_folder, aside);
-        waiting = delivery.waiting;
-        if (!delivery.problem.isEmpty() && delivery.problem != m_reported) {
-            reportToAdmin(AdminEvent::DeliveryFailed,
-                          QStringLiteral("%1: %2 (%3 waiting)")
-                              .arg(QDir::toNativeSeparators(m_folder), delivery.problem)
-                              .arg(delivery.waiting));
+    int others = 0;
+    QString problem;
+    for (JournalSpool &each : spools) {
+        int here = 0;
+        if (m_folder.isEmpty()) {
+            here = each.count();
+        } else {
+            const JournalSpool::Delivery delivery = each.deliverTo(m_folder, aside);
+            here = delivery.waiting;
+            others += delivery.othersWaiting;
+            if (problem.isEmpty() && !delivery.problem.isEmpty())
+                problem = QStringLiteral("%1 (%2 waiting)").arg(delivery.problem).arg(delivery.waiting);
         }
-        m_reported = delivery.problem;
+        waiting = waiting < 0 || here < 0 ? -1 : waiting + here;
     }
-    if ((waiting != 0 && !m_folder.isEmpty()) || !m_held.isEmpty())
+    if (!m_folder.isEmpty()) {
+        if (!problem.isEmpty() && problem != m_reported)
+            reportToAdmin(AdminEvent::DeliveryFailed,
+                          QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_folder), problem));
+        m_reported = problem;
+    }
+    if (((waiting != 0 || others != 0) && !m_folder.isEmpty()) || !m_held.isEmpty())
         m_retry->start(m_retryMs);
-    emit passDone(waiting);
+    emit passDone(waiting, others);
 }
 
-Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int retryMs, QObject *parent)
+Journal::Journal(const JournalSettings &settings, const SpoolPlaces &spools, int retryMs, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_spoolDir(spoolDir)
+    , m_spools(spools)
 {
     Q_ASSERT(settings.journalOn());
-    m_waiting = JournalSpool(m_spoolDir).count(); // creates the folder
+    recount(); // creates this user's own spool
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("journal courier"));
     const QString folder = settings.state == JournalSettings::State::On ? settings.folder : QString();
-    m_courier = new JournalCourier(m_spoolDir, folder, retryMs);
+    m_courier = new JournalCourier(m_spools, folder, retryMs);
     m_courier->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_courier, &QObject::deleteLater);
     // Counted again here rather than taken from the pass: a record kept while a pass hung on the
     // share is one more than that pass saw.
-    connect(m_courier, &JournalCourier::passDone, this, [this] { recount(); });
+    connect(m_courier, &JournalCourier::passDone, this, [this](int, int others) {
+        m_othersWaiting = others;
+        recount();
+    });
     connect(m_courier, &JournalCourier::heldRecordKept, this, [this](const QString &attempt) {
         m_unsaved.removeOne(attempt);
     });
@@ -120,7 +162,7 @@ Journal::Journal(const JournalSettings &settings, const QString &spoolDir, int r
 
     m_writerThread = new QThread;
     m_writerThread->setObjectName(QStringLiteral("journal spool"));
-    m_writer = new SpoolWriter(m_spoolDir);
+    m_writer = new SpoolWriter(m_spools);
     m_writer->moveToThread(m_writerThread);
     connect(m_writerThread, &QThread::finished, m_writer, &QObject::deleteLater);
     m_writerThread->start();
@@ -191,7 +233,9 @@ QString Journal::attemptText(const JournalRecord &record)
 
 void Journal::recount()
 {
-    m_waiting = JournalSpool(m_spoolDir).count();
+    const int own = JournalSpool(m_spools.own).count();
+    const int shared = m_spools.shared.isEmpty() ? 0 : JournalSpool(m_spools.shared, m_spools.own).count();
+    m_waiting = own < 0 || shared < 0 ? -1 : own + shared + m_othersWaiting;
     emit waitingChanged(m_waiting);
 }
 

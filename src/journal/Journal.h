@@ -16,6 +16,23 @@ namespace journal {
 class JournalCourier;
 class SpoolWriter;
 
+// Where a run keeps its records: this user's own spool, and the computer's
+// (see JournalSpool) when it is used.
+struct SpoolPlaces {
+    SpoolPlaces(QString ownDir, QString sharedDir = QString())
+        : own(std::move(ownDir))
+        , shared(std::move(sharedDir))
+    {
+    }
+    QString own;    // delivered from at every run: what waits there from before goes too
+    QString shared; // empty: this user's own spool keeps the records
+};
+
+// The computer's spool only for sealed records (readable by no one on the
+// lab's PCs) and only where it is safe (isSafeSharedFolder); else this
+// user's own, which the administrator's log then says.
+SpoolPlaces spoolPlaces(const JournalSettings &settings, const QString &ownDir, const QString &sharedDir);
+
 // The class journal of this computer: keeps each record on the local disk at
 // once, and carries the waiting records to the journal folder on a thread of
 // its own, at start, after each record and every retry interval while any wait.
@@ -26,8 +43,8 @@ public:
     // How often the courier tries again while records wait.
     static constexpr int kRetryMs = 20000;
 
-    // settings.journalOn(); spoolDir as JournalSpool.
-    Journal(const JournalSettings &settings, const QString &spoolDir, int retryMs = kRetryMs,
+    // settings.journalOn(); spools as JournalSpool.
+    Journal(const JournalSettings &settings, const SpoolPlaces &spools, int retryMs = kRetryMs,
             QObject *parent = nullptr);
     ~Journal() override;
 
@@ -54,6 +71,8 @@ public:
     QStringList unsaved() const { return m_unsaved; }
     // The folder they wait for, as the teacher wrote it.
     QString folder() const { return m_settings.folder; }
+    // The computer's spool keeps this run's records.
+    bool sharedSpool() const { return !m_spools.shared.isEmpty(); }
 
 signals:
     // After each delivery pass.
@@ -64,12 +83,13 @@ private:
     static QString attemptText(const JournalRecord &record);
 
     JournalSettings m_settings;
-    QString m_spoolDir;
+    SpoolPlaces m_spools;
     QThread *m_thread = nullptr;
     JournalCourier *m_courier = nullptr;
     QThread *m_writerThread = nullptr;
     SpoolWriter *m_writer = nullptr;
     int m_waiting = 0;
+    int m_othersWaiting = 0; // other users' records in the computer's spool, as the last pass found them
     QStringList m_unsaved;
 };
 

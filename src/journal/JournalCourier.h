@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Journal.h"
 #include "JournalSpool.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ class JournalCourier : public QObject {
     Q_OBJECT
 
 public:
-    JournalCourier(QString spoolDir, QString folder, int retryMs);
+    JournalCourier(SpoolPlaces spools, QString folder, int retryMs);
 
     void deliver();
     // A record the spool could not take: held here and offered to the spool
@@ -26,12 +27,13 @@ public:
     void hold(const QString &name, const QByteArray &bytes, const QString &attempt);
 
 signals:
-    void passDone(int waiting);
+    // waiting: this user's records; othersWaiting: other users' in the computer's spool.
+    void passDone(int waiting, int othersWaiting);
     // A held record is on a disk now, the spool's or the folder's.
     void heldRecordKept(const QString &attempt);
 
 private:
-    QString m_spoolDir;
+    SpoolPlaces m_spools;
     QString m_folder;
     int m_retryMs;
     QTimer *m_retry = nullptr;
@@ -52,7 +54,7 @@ class SpoolWriter : public QObject {
     Q_OBJECT
 
 public:
-    explicit SpoolWriter(QString spoolDir);
+    explicit SpoolWriter(const SpoolPlaces &spools);
     ~SpoolWriter() override;
 
     void writeOpen(const QString &id, const QByteArray &bytes);
@@ -61,7 +63,7 @@ public:
     bool finish(const QString &id, const QString &name, const QByteArray &bytes, QString *error);
 
 private:
-    QString m_spoolDir;
+    JournalSpool m_spool;
     std::map<QString, std::unique_ptr<ProcessLock>> m_locks;
 };
 

@@ -110,7 +110,8 @@ int main(int argc, char *argv[])
         journal::reportToAdmin(journal::AdminEvent::Settings, settings.problem);
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
-        classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir());
+        classJournal = std::make_unique<journal::Journal>(
+            settings, journal::spoolPlaces(settings, journal::JournalSpool::defaultDir(), journal::JournalSpool::sharedDir()));
     ExamWindows windows(ExamWindows::Pages::WhenChosen);
     windows.useJournal(classJournal.get());
     const journal::TestSettings testSettings = journal::readTestSettings(settingsPath, settings.journalOn());

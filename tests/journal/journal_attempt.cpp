@@ -6,8 +6,10 @@
 //   journal_attempt stay VARIANT NAME     one attempt; prints "RESULT SHOWN" and waits to be killed
 //   journal_attempt abandon VARIANT NAME  one attempt left on part two
 //   journal_attempt start                 starts, lets the journal deliver what waits, ends
+//   Each of those prints WAITING (the journal's count) and SPOOL (own or shared) at its end.
 //   journal_attempt keypair               prints a new key pair: "PUBLIC <base64>", "SECRET <base64>"
 //   journal_attempt read FILE             prints the record file's verdict, NAME and ENDING
+//   journal_attempt readall FOLDER        the same for every file of FOLDER, one FILE line each
 //   With GEO_TEST_TEACHER_KEY=<public>:<secret> it reads sealed records with that key.
 //   journal_attempt killat POINT VARIANT NAME
 //                                         one attempt as far as POINT (partone: seven answers;
@@ -62,9 +64,14 @@ void say(const QString &line)
 // The record of the attempt under way in the spool, once it holds what the test gave.
 bool spoolHolds(int partOneChosen, int partTwoGiven)
 {
-    const QDir spool(journal::JournalSpool::defaultDir());
-    for (const QString &name : spool.entryList({QStringLiteral("*.geojournal.open")}, QDir::Files)) {
-        QFile file(spool.filePath(name));
+    QStringList open;
+    for (const QString &dir : {journal::JournalSpool::defaultDir(), journal::JournalSpool::sharedDir()}) {
+        const QDir spool(dir);
+        for (const QString &name : spool.entryList({QStringLiteral("*.geojournal.open")}, QDir::Files))
+            open << spool.filePath(name);
+    }
+    for (const QString &path : open) {
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const journal::ReadRecord read = journal::readRecord(file.readAll());
@@ -183,6 +190,21 @@ int main(int argc, char *argv[])
         say(QStringLiteral("SECRET ") + journal::keyText(key.secretKey));
         return 0;
     }
+    if (mode == QLatin1String("readall")) {
+        // Every file of a folder: "FILE <name>|<verdict>|<record's name>|<ending>", hidden ones too.
+        const QDir folder(args.value(1));
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            const bool opened = file.open(QIODevice::ReadOnly);
+            const journal::ReadRecord read = journal::readRecord(opened ? file.readAll() : QByteArray());
+            say(QStringLiteral("FILE %1|%2|%3|%4")
+                    .arg(name)
+                    .arg(int(read.verdict))
+                    .arg(read.record.name)
+                    .arg(int(read.record.ending)));
+        }
+        return 0;
+    }
     if (mode == QLatin1String("read")) {
         QFile file(args.value(1));
         if (!file.open(QIODevice::ReadOnly))
@@ -199,7 +221,9 @@ int main(int argc, char *argv[])
     const journal::JournalSettings settings = journal::readJournalSettings(settingsPath);
     std::unique_ptr<journal::Journal> classJournal;
     if (settings.journalOn())
-        classJournal = std::make_unique<journal::Journal>(settings, journal::JournalSpool::defaultDir(), 200);
+        classJournal = std::make_unique<journal::Journal>(
+            settings, journal::spoolPlaces(settings, journal::JournalSpool::defaultDir(), journal::JournalSpool::sharedDir()),
+            200);
     ExamWindows windows;
     windows.useJournal(classJournal.get());
     windows.useTestSettings(journal::readTestSettings(settingsPath, settings.journalOn()));
@@ -208,6 +232,11 @@ int main(int argc, char *argv[])
     // Ends once the attempt is over and its record delivered (or, without a
     // usable folder or after three seconds, waiting in the spool).
     const bool startOnly = mode == QLatin1String("start");
+    // Whatever waits is counted by the journal's passes (other users' records in the computer's
+    // spool by a pass only): settled after one at least.
+    int passes = 0;
+    if (classJournal)
+        QObject::connect(classJournal.get(), &journal::Journal::waitingChanged, [&passes] { ++passes; });
     if (mode == QLatin1String("killat")) {
         takeAttemptUpTo(windows, args.value(2).toInt(), args.value(3), args.value(1));
         QTimer::singleShot(20000, &application, [&] {
@@ -225,14 +254,15 @@ int main(int argc, char *argv[])
         if (mode == QLatin1String("stay") || !windows.startWindow()->isVisible())
             return;
         // Without the journal, no spool may come into being: it is not looked for.
-        const int waiting =
-            classJournal ? int(journal::JournalSpool(journal::JournalSpool::defaultDir()).pending().size()) : 0;
-        const bool settled = !classJournal || (waiting == 0 && classJournal->unsaved().isEmpty())
+        const int waiting = classJournal ? classJournal->waiting() : 0;
+        const bool settled = !classJournal || (passes > 0 && waiting == 0 && classJournal->unsaved().isEmpty())
             || clock.elapsed() > 3000
             || (settings.state != journal::JournalSettings::State::On && clock.elapsed() > 500);
         if (!settled || (startOnly && clock.elapsed() < 300))
             return;
         say(QStringLiteral("WAITING %1").arg(waiting));
+        if (classJournal)
+            say(QStringLiteral("SPOOL %1").arg(classJournal->sharedSpool() ? QStringLiteral("shared") : QStringLiteral("own")));
         if (classJournal)
             say(QStringLiteral("NOTICE ")
                 + child<QLabel>(windows.startWindow(), QStringLiteral("Label7"))->text().replace('\n', '|'));

@@ -10,7 +10,7 @@ school's share.
 Faults come from a library preloaded into the program (faultshim.c): an I/O
 error on a chosen journal call, a kill before or after any journal call.
 
-usage: journal_processes.py JOURNAL_ATTEMPT SETTINGS_FILE FAULT_SHIM
+usage: journal_processes.py JOURNAL_ATTEMPT SETTINGS_FILE FAULT_SHIM SHARED_SPOOL
 """
 import base64
 import concurrent.futures
@@ -28,6 +28,7 @@ import uuid
 HELPER = os.path.abspath(sys.argv[1])
 SETTINGS = sys.argv[2]
 SHIM = os.path.abspath(sys.argv[3])
+SHARED = os.path.abspath(sys.argv[4])  # the computer's spool of the program built for the tests
 IN_NAMESPACE = os.environ.get("GEO_JOURNAL_NAMESPACE") == "1"
 SUFFIX = ".geojournal"
 
@@ -100,8 +101,8 @@ class Pc:
         env = self.env
         if faults is not None:
             # The journal's calls are those on the spool and the journal folder.
-            env = dict(env, LD_PRELOAD=SHIM, GEO_FAULT_SCOPE=os.path.dirname(self.spool) + ":" + faults.pop("folder"),
-                       **faults)
+            env = dict(env, LD_PRELOAD=SHIM,
+                       GEO_FAULT_SCOPE=":".join((os.path.dirname(self.spool), SHARED, faults.pop("folder"))), **faults)
             # AddressSanitizer wants to be the first library; the shim makes no allocation of its own.
             env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
         return subprocess.Popen([HELPER, *args], env=env, cwd=self.home, stdout=subprocess.PIPE,
@@ -618,6 +619,53 @@ class Lesson(unittest.TestCase):
 
         self.kill_sweep(fresh, lambda name: ("finish", "1", name), "attempt")
         self.kill_sweep(waiting, lambda name: ("start",), "waiting")
+
+    def test_kill_sweep_shared_spool(self):
+        """The same kills with the computer's spool (one user here, many processes at once): no record kept is
+        lost, emptied or repeated, and once all have ended nothing waits."""
+        os.mkdir(SHARED)
+        os.chmod(SHARED, 0o1777)
+        try:
+            pc = Pc(self.root, 300)
+            key = pc.run("keypair")
+            write_settings(self.folder, key=key["PUBLIC"])
+            log = os.path.join(self.root, "calls-shared")
+            pc.run("finish", "1", "образец", faults=self.faults(GEO_FAULT_LOG=log))
+            with open(log, encoding="utf-8") as f:
+                calls = f.readlines()
+            self.assertTrue(any(SHARED in call for call in calls), "the record was kept in the computer's spool")
+            shutil.rmtree(self.folder)
+            os.makedirs(self.folder)
+
+            def trial(point):
+                n, when = point
+                pc = Pc(self.root, 2000 + 2 * n + (when == "after"))
+                name = "общий %d %s" % (n, when)
+                out = pc.run("finish", "1", name, faults=self.faults(GEO_FAULT_KILL="%d:%s" % (n, when)),
+                             killed=True)
+                self.assertEqual(pc.run("start")["SPOOL"], "shared")
+                return name, "RESULT" in out
+
+            points = [(n, when) for n in range(1, len(calls) + 1) for when in ("before", "after")]
+            with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+                results = list(pool.map(trial, points))
+            # Runs killed while another was delivering leave nothing for good: one more start takes the rest.
+            self.assertEqual(Pc(self.root, 1999).run("start")["WAITING"], "0")
+            self.assertEqual([n for n in os.listdir(SHARED) if n.endswith((SUFFIX, SUFFIX + ".open"))], [])
+            reader = dict(pc.env, GEO_TEST_TEACHER_KEY=key["PUBLIC"] + ":" + key["SECRET"])
+            listing = subprocess.run([HELPER, "readall", self.folder], env=reader, capture_output=True, text=True,
+                                     check=True).stdout
+            files = [line[len("FILE "):].split("|") for line in listing.splitlines() if line.startswith("FILE ")]
+            self.assertEqual([f[0] for f in files if not f[0].endswith(SUFFIX)], [], "nothing but records")
+            names = [f[2] for f in files]
+            figures = {"trials": len(results),
+                       "lost": sum(promised and name not in names for name, promised in results),
+                       "emptied": sum(f[1] != "0" for f in files),
+                       "duplicated": sum(names.count(name) > 1 for name, _ in results)}
+            print("\nkill sweep, shared spool: %s" % figures)
+            self.assertEqual((figures["lost"], figures["emptied"], figures["duplicated"]), (0, 0, 0))
+        finally:
+            shutil.rmtree(SHARED, ignore_errors=True)
 
     def test_without_settings_nothing_is_written(self):
         remove_settings()

@@ -6,7 +6,9 @@
 #    finished attempt arrives there whole.
 # 2. A sealed journal (the teacher's public key set) on J:: the record there is
 #    sealed, holds no name, and the teacher's key opens it; another key does not.
-# 3. Without the settings file, a whole attempt writes no file in the user's
+# 3. The computer's spool (%ProgramData%\geography-test\journal-spool) keeps the
+#    sealed record while J: is away, and the next start delivers it.
+# 4. Without the settings file, a whole attempt writes no file in the user's
 #    profile, beside the program, or in the share.
 set -euo pipefail
 exe=$(realpath "${1:?usage: journal_wine.sh JOURNAL_ATTEMPT.exe WINE_RUN.sh}")
@@ -24,6 +26,11 @@ fail() {
     exit 1
 }
 
+# What a run cut short may have left waiting in the profile or the computer's spool goes first.
+profile_spools=("$WINEPREFIX"/drive_c/users/*/AppData/Local/geography-test/journal-spool)
+spool="$WINEPREFIX/drive_c/ProgramData/geography-test/journal-spool"
+rm -rf "${profile_spools[@]}" "$spool"
+trap 'rm -rf "$work" "$spool"; rm -f "$ini" "$drive"' EXIT
 mkdir -p "$work/share/журнал"
 ln -sfn "$work/share" "$drive"
 printf '[journal]\r\nfolder=J:\\журнал\r\n' >"$ini"
@@ -70,6 +77,31 @@ grep -qx 'VERDICT 0' <<<"$opened" || fail "the teacher's key does not open the r
 grep -qx 'NAME Sealed Student' <<<"$opened" || fail "not the attempt's record on J:: $opened"
 grep -qx 'PROBLEM зашифрована другим ключом' <<<"$(read_with "$other")" ||
     fail "another key is not told apart: $(read_with "$other")"
+
+# The computer's spool, made as the installer makes it (Wine keeps no rights apart: what is tried
+# here is that it is used). The folder away: the sealed record waits there, not in the profile;
+# the folder back: the next start takes it.
+mkdir -p "$spool"
+rm -f "${records[@]}" "$drive"
+QT_QPA_PLATFORM=offscreen bash "$run" "$exe" finish 1 "Shared Student" >"$work/out" 2>"$work/err" ||
+    fail "the attempt with the folder away ended with status $? ($(cat "$work/err"))"
+tr -d '\r' <"$work/out" | grep -qx 'SPOOL shared' || fail "the computer's spool is not used: $(cat "$work/out")"
+tr -d '\r' <"$work/out" | grep -qx 'WAITING 1' || fail "not one record waiting: $(cat "$work/out")"
+waiting=("$spool"/*.geojournal)
+[ ${#waiting[@]} -eq 1 ] || fail "${#waiting[@]} records in the computer's spool, not 1: $(ls -A "$spool")"
+[ "$(head -n 1 "${waiting[0]}")" = "geography-test sealed journal record 1" ] || fail "the waiting record is not sealed"
+[ -z "$(find "$WINEPREFIX"/drive_c/users/*/AppData/Local/geography-test -name '*.geojournal' 2>/dev/null)" ] ||
+    fail "the record waits in the user's profile as well"
+ln -sfn "$work/share" "$drive"
+QT_QPA_PLATFORM=offscreen bash "$run" "$exe" start >"$work/out" 2>"$work/err" ||
+    fail "the start with the folder back ended with status $? ($(cat "$work/err"))"
+tr -d '\r' <"$work/out" | grep -qx 'WAITING 0' || fail "the record still waits: $(cat "$work/out")"
+records=("$work/share/журнал"/*.geojournal)
+[ ${#records[@]} -eq 1 ] || fail "${#records[@]} records on J: from the computer's spool, not 1"
+cmp -s "${records[0]}" "${waiting[0]}" 2>/dev/null || [ ! -e "${waiting[0]}" ] || fail "another record on J:"
+grep -qx 'NAME Shared Student' <<<"$(read_with "$teacher")" || fail "not the waiting record on J:"
+[ -z "$(find "$spool" -name '*.geojournal')" ] || fail "the delivered record is still in the computer's spool"
+rm -rf "$spool"
 
 # Without the settings file: nothing written. Wine itself touches the profile's folders at every
 # start, so what counts is what exists and what each file holds, before and after.

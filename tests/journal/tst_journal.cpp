@@ -83,6 +83,8 @@ private slots:
     void spoolFilesThatAreNotRecords_data();
     void spoolFilesThatAreNotRecords();
     void staleTemporaryFilesLeaveTheSpool();
+    void openRecordOfAStoredAttempt_data();
+    void openRecordOfAStoredAttempt();
     void journalDeliversOffItsThread();
     void journalWithUnreadableSettingsKeepsRecords();
     void journalHoldsWhatTheSpoolRefuses();
@@ -535,6 +537,47 @@ void JournalTest::staleTemporaryFilesLeaveTheSpool()
     for (const Left &l : left)
         QVERIFY2(QFileInfo::exists(QDir(spool.dir()).filePath(l.name)) == l.stays, qPrintable(l.name));
     QVERIFY(spool.pending().isEmpty()); // none ever counts as a record
+}
+
+// A process stored its attempt's record and ended before its open record went (or is ending it: its
+// lock held). The open record must not outlive the record's delivery, or a later start would take it
+// for an attempt left unfinished and deliver that too; nor may a temporary file of it stay.
+void JournalTest::openRecordOfAStoredAttempt_data()
+{
+    QTest::addColumn<bool>("ending");
+    QTest::addRow("its process ended") << false;
+    QTest::addRow("its process still ending it") << true;
+}
+
+void JournalTest::openRecordOfAStoredAttempt()
+{
+    QFETCH(bool, ending);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir().mkpath(folder));
+    JournalSpool spool(root.filePath(QStringLiteral("spool")));
+    JournalRecord record = sampleRecord();
+    QVERIFY(spool.store(record));
+    record.ending = JournalRecord::Ending::Unfinished;
+    QVERIFY(spool.storeOpen(record.id, recordBytes(record)));
+    const QString half = QDir(spool.dir()).filePath(QStringLiteral(".%1.geojournal.open.1-1.part").arg(record.id));
+    writeFile(half, "half");
+    std::unique_ptr<ProcessLock> lock;
+    if (ending)
+        lock = spool.lockOpen(record.id);
+
+    spool.deliverTo(folder); // a pass of a run that closed what was left open before
+    spool.closeLeftOpen();   // the next run's first pass
+    spool.deliverTo(folder);
+    if (ending) {
+        QCOMPARE(spool.pending(), QStringList{recordFileName(record)});
+        QVERIFY(QDir(folder).isEmpty());
+        QVERIFY(QFileInfo::exists(half));
+        return;
+    }
+    QVERIFY(spool.pending().isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{recordFileName(record)});
+    QVERIFY(QDir(spool.dir()).entryList({QStringLiteral("*.open*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void JournalTest::journalDeliversOffItsThread()

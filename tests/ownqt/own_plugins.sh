@@ -3,18 +3,21 @@
 # plugin offered through QT_PLUGIN_PATH (as an input method, a platform theme)
 # or QT_QPA_PLATFORM_PLUGIN_PATH (as the platform) never runs, while the
 # installed Qt's own plugins still work (the program's window comes up on X).
+# Nor from a folder that Qt's own -platformpluginpath option names on the command line.
 # A control program without the rule runs the same plugin: the marker can appear.
 # usage: own_plugins.sh CONTROL PLUGIN_FOLDER PROGRAM...
 set -euo pipefail
-if [ -z "${GEO_OWN_PLUGINS_ON_X:-}" ]; then
-    exec env GEO_OWN_PLUGINS_ON_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
+here=$(cd "$(dirname "$0")" && pwd)
 control=$1
 plugins=$2
 shift 2
 programs=("$@")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# An X server of its own (not xvfb-run -a, whose pick of a display races with other tests').
+# shellcheck source=../common/private_x.sh
+source "$here/../common/private_x.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb 1024x768 || exit 1
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$work/runtime"
 unset QT_QPA_PLATFORM QT_IM_MODULE QT_QPA_PLATFORMTHEME
@@ -71,5 +74,28 @@ for case in "input_method QT_PLUGIN_PATH=$plugins QT_IM_MODULE=marker" \
             failed=1
         fi
     done
+done
+# Qt's own command-line options: -platformpluginpath names a folder to load the platform from.
+# The programs give Qt none of their command line (the journal reads its folder argument itself).
+option_trial() {
+    local label=$1
+    shift
+    local marker="$work/marker-$label"
+    rm -f "$marker"
+    run_until_window env GEO_MARKER_FILE="$marker" "$@"
+    [ -e "$marker" ]
+}
+if ! option_trial "control platform_option" "$control" -platformpluginpath "$plugins/platforms" -platform marker; then
+    echo "FAIL: the marker plugin does not load through Qt's option even where nothing stops it"
+    failed=1
+fi
+for program in "${programs[@]}"; do
+    name=$(basename "$program")
+    if option_trial "$name platform_option" "$program" -platformpluginpath "$plugins/platforms" -platform marker; then
+        echo "FAIL: the plugin's code ran inside $name (-platformpluginpath on the command line)"
+        failed=1
+    else
+        echo "plugin did not run: $name platform_option"
+    fi
 done
 exit $failed
