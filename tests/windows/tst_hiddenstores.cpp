@@ -59,6 +59,11 @@ private slots:
 
 namespace {
 
+// How long a step that follows a paint may take on a loaded machine (the X
+// server and the program share the cores with everything else): waited for,
+// never timed.
+constexpr int kBusyMs = 60000;
+
 // At the first paint of a window, the size of another window's store then.
 class StoreAtPaint : public QObject {
 public:
@@ -123,10 +128,10 @@ void TestHiddenStores::onlyTheNextHiddenWindowHoldsItsStore()
     };
     const auto verifyHeld = [&](QWidget *shown, QWidget *next) {
         settle();
-        QTRY_VERIFY2(heldWrongly(shown, next).isEmpty(), qPrintable(heldWrongly(shown, next)));
+        QTRY_VERIFY2_WITH_TIMEOUT(heldWrongly(shown, next).isEmpty(), qPrintable(heldWrongly(shown, next)), kBusyMs);
     };
     const auto verifyShown = [&](QWidget *shown, QWidget *next) {
-        QTRY_VERIFY(shown->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(shown->isVisible(), kBusyMs);
         verifyHeld(shown, next);
         // Once the X server has drawn it: on a busy machine that may take a while.
         const auto screenShowsIt = [shown] {
@@ -134,7 +139,7 @@ void TestHiddenStores::onlyTheNextHiddenWindowHoldsItsStore()
                 shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
             return onScreen == shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
         };
-        QTRY_VERIFY2(screenShowsIt(), qPrintable(shown->objectName()));
+        QTRY_VERIFY2_WITH_TIMEOUT(screenShowsIt(), qPrintable(shown->objectName()), kBusyMs);
     };
     if (residentSharedMemory() <= 0)
         QSKIP("the X server takes no shared memory from this program");
@@ -180,9 +185,9 @@ void TestHiddenStores::storesWaitForTheShownWindowsPaint()
     chooseVariant(1);
     StoreAtPaint atPaint(form(keyed::partOneForm(1)), start);
     pressButton(keyed::kStartForm);
-    QTRY_VERIFY(atPaint.size.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(atPaint.size.has_value(), kBusyMs);
     QCOMPARE(*atPaint.size, whole);
-    QTRY_COMPARE(start->backingStore()->size(), QSize(1, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(start->backingStore()->size(), QSize(1, 1), kBusyMs);
 }
 
 QTEST_MAIN(TestHiddenStores)
