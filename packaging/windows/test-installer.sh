@@ -7,7 +7,9 @@
 # while «Журнал класса» is open, a silent install and a silent uninstall both end with exit code 2
 # and change no file, shortcut or entry; each program closes when asked, and neither asked Qt for
 # a kind of plugin that the package does not ship (plugins.txt; «Журнал класса» is asked to print
-# for it); with one DLL held open by another program, an update changes no file (exit code 2);
+# for it); neither runs a Qt plugin that the environment or Qt's command-line options offer (a
+# control program without that rule runs it); with one DLL held open by another program, an
+# update changes no file (exit code 2);
 # a silent install over them then succeeds, and a silent uninstall leaves the prefix's files and
 # its list of programs as they were before.
 set -euo pipefail
@@ -161,6 +163,68 @@ refused_while_open "«Журнал класса»"
 close_installed "«Журнал класса»"
 check_plugins "$build/installer-geography-journal.log" "«Журнал класса»"
 echo "test-installer: every kind of plugin the two programs asked for is shipped or not needed"
+
+# Only the package's own Qt. A plugin that the environment offers (QT_PLUGIN_PATH with a platform
+# theme's name, QT_QPA_PLATFORM_PLUGIN_PATH with a platform's; Wine hands them on as WINEQT_*), or
+# that Qt's -platformpluginpath option names («Журнал класса» takes a folder on its command line),
+# never runs in an installed program. The same plugin runs in a program without the rule (the
+# control, with the build's own Qt), which shows that each trial could see it.
+markers="$build/tests/ownqt/plugins"
+control="$build/tests/ownqt/ownqt_control.exe"
+{ [ -f "$control" ] && [ -d "$markers/platforms" ]; } || fail "no marker plugins in $markers; build first"
+win_markers=$(winepath -w "$markers")
+qt=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=\([^;]*\).*/\1/p' "$build/CMakeCache.txt")
+runtime=$(dirname "$(i686-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+control_path="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/i686-w64-mingw32/lib)"
+theme=(WINEQT_PLUGIN_PATH="$win_markers" WINEQT_QPA_PLATFORMTHEME=marker)
+platform=(WINEQT_QPA_PLATFORM_PLUGIN_PATH="$win_markers\\platforms" WINEQT_QPA_PLATFORM=marker)
+# marker_ran LABEL TITLE COMMAND...: runs the command until the plugin has left its marker, the
+# program has ended, or a window of TITLE shows (a program that came up has chosen its plugins);
+# true when the marker is there. Sets shown.
+marker_ran() {
+    local label=$1 title=$2 pid marker="$build/installer-marker-$1"
+    shift 2
+    rm -f "$marker"
+    GEO_MARKER_FILE=$(winepath -w "$marker") "$@" >"$build/installer-marker-$label.log" 2>&1 &
+    pid=$!
+    shown=no
+    for _ in $(seq 60); do
+        [ -e "$marker" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        if [ -n "$title" ] && xdotool search --onlyvisible --name "^$title" >/dev/null 2>&1; then
+            shown=yes
+            break
+        fi
+        sleep 0.5
+    done
+    wineserver --kill 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ -e "$marker" ]
+}
+marker_ran control-theme "" env WINEPATH="$control_path" WINEQT_PLUGIN_PATH="$win_markers;$(winepath -w "$qt/plugins")" \
+    WINEQT_QPA_PLATFORMTHEME=marker wine "$control" ||
+    fail "the marker plugin did not run even in the control (QT_PLUGIN_PATH)"
+marker_ran control-platform "" env WINEPATH="$control_path" "${platform[@]}" wine "$control" ||
+    fail "the marker plugin did not run even in the control (QT_QPA_PLATFORM_PLUGIN_PATH)"
+for file in geography-test.exe geography-journal.exe; do
+    case "$file" in
+        geography-test.exe) shown_title=$title ;;
+        *) shown_title="Журнал класса" ;;
+    esac
+    installed_program="C:\\Program Files\\Geography Test\\$file"
+    if marker_ran "$file-theme" "$shown_title" env "${theme[@]}" wine "$installed_program"; then
+        fail "a plugin on QT_PLUGIN_PATH ran inside the installed $file"
+    fi
+    [ "$shown" = yes ] || fail "the installed $file did not come up with a platform theme offered"
+    if marker_ran "$file-platform" "" env "${platform[@]}" wine "$installed_program"; then
+        fail "a plugin on QT_QPA_PLATFORM_PLUGIN_PATH ran inside the installed $file"
+    fi
+done
+if marker_ran journal-option "Журнал класса" wine 'C:\Program Files\Geography Test\geography-journal.exe' \
+    -platformpluginpath "$win_markers\\platforms" -platform marker; then
+    fail "a plugin named by -platformpluginpath ran inside the installed «Журнал класса»"
+fi
+echo "test-installer: no plugin of the environment or the command line ran in the installed programs"
 
 # An update replaces every file or none: with one DLL held open by another program (as a virus
 # scanner may hold it: it can be read and written, not renamed), the silent install ends with
