@@ -693,6 +693,25 @@ class Lesson(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(pc.home)), ["runtime"])
 
 
+def run_cases(case_class):
+    """Runs the cases (GEO_JOURNAL_ONLY picks those whose name ends so) and exits: 0 all passed,
+    1 one failed, 77 (CTest's skipped) when cases were left out, so that CTest lists the test so;
+    under CI (CI=true) nothing may be left out."""
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(case_class)
+    if os.environ.get("GEO_JOURNAL_ONLY"):
+        suite = unittest.TestSuite(t for t in suite if t.id().endswith(os.environ["GEO_JOURNAL_ONLY"]))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.skipped:
+        if os.environ.get("CI") == "true":
+            print("FAIL: %d cases skipped; CI=true, where a skipped test fails" % len(result.skipped))
+            sys.exit(1)
+        print("SKIP: %d cases skipped, the others passed" % len(result.skipped))
+        sys.exit(77)
+    sys.exit(0)
+
+
 def main():
     if not IN_NAMESPACE and os.environ.get("GEO_JOURNAL_NO_NAMESPACE") != "1":
         probe = subprocess.run(["unshare", "-Urm", "true"], capture_output=True)
@@ -701,21 +720,7 @@ def main():
             sys.exit(subprocess.run(["unshare", "-Urm", "--propagation", "private", sys.executable,
                                      *sys.argv], env=env).returncode)
         print("unshare -Urm is not allowed here: the read-only and full folder cases are skipped")
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(Lesson)
-    if os.environ.get("GEO_JOURNAL_ONLY"):
-        suite = unittest.TestSuite(t for t in suite if t.id().endswith(os.environ["GEO_JOURNAL_ONLY"]))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        sys.exit(1)
-    # Cases left out make the whole test skipped (CTest's code 77), so that CTest lists it so;
-    # under CI (CI=true) nothing may be left out.
-    if result.skipped:
-        if os.environ.get("CI") == "true":
-            print("FAIL: %d cases skipped; CI=true, where a skipped test fails" % len(result.skipped))
-            sys.exit(1)
-        print("SKIP: %d cases skipped, the others passed" % len(result.skipped))
-        sys.exit(77)
-    sys.exit(0)
+    run_cases(Lesson)
 
 
 if __name__ == "__main__":

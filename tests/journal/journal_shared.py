@@ -254,19 +254,7 @@ class SharedSpool(unittest.TestCase):
 
 
 def main():
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(SharedSpool)
-    if os.environ.get("GEO_JOURNAL_ONLY"):
-        suite = unittest.TestSuite(t for t in suite if t.id().endswith(os.environ["GEO_JOURNAL_ONLY"]))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        sys.exit(1)
-    # Skipped cases make the test skipped (CTest's code 77); under CI (CI=true) nothing may be left out.
-    if result.skipped:
-        if os.environ.get("CI") == "true":
-            print("FAIL: %d cases skipped; CI=true, where a skipped test fails" % len(result.skipped))
-            sys.exit(1)
-        print("SKIP: %d cases skipped, the others passed" % len(result.skipped))
-        sys.exit(77)
+    lab.run_cases(SharedSpool)
 
 
 if __name__ == "__main__":
