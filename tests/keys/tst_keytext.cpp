@@ -3,7 +3,10 @@
 // answer key: none of them may stand in the built program as UTF-8 or
 // UTF-16LE text, unless the same text is shown on screen anyway (a country in
 // a capital row, an option of part one, a capital in the list), in which case
-// the row is skipped with the text that shows it.
+// the row is skipped with the text that shows it. Qt's Russian texts, which
+// the program holds whole as Qt's file of them, are left out of the scan:
+// they are Qt's, and their binary numbers beside big-endian UTF-16 can read
+// as a short word in UTF-16LE ("МХ" from a length of 28 and "Хангыль").
 
 #include "ItemBank.h"
 #include "KeyedAnswers.h"
@@ -90,6 +93,11 @@ void TestKeyText::initTestCase()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     m_program = file.readAll();
     qInfo("read %s: %lld bytes", qPrintable(file.fileName()), qlonglong(m_program.size()));
+    QFile translations(QStringLiteral(GEO_QT_TRANSLATION_FILE));
+    QVERIFY2(translations.open(QIODevice::ReadOnly), qPrintable(translations.fileName()));
+    const QByteArray qt = translations.readAll();
+    for (auto at = m_program.indexOf(qt); !qt.isEmpty() && at >= 0; at = m_program.indexOf(qt, at))
+        m_program.replace(at, qt.size(), QByteArray(qt.size(), '\0'));
 }
 
 // Without these the checks below could pass on a scan that sees nothing.
