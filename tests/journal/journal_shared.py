@@ -18,6 +18,7 @@ import sys
 import tempfile
 import unittest
 
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
 import journal_processes as lab
 
 SHARED = os.path.abspath(sys.argv[4])
