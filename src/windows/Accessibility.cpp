@@ -5,8 +5,8 @@
 
 #include "CapitalBox.h"
 #include "ExamPage.h"
-#include "LineTextAccessible.h"
 #include "RadioGroup.h"
+#include "ShownTextAccessible.h"
 #include "TextLine.h"
 #include "Unit1.h"
 
@@ -320,32 +320,17 @@ QAccessibleInterface *promptLineAccessible(const QString &className, QObject *ob
 constexpr const char *kDrawnText = "geoDrawnText";
 constexpr const char *kDrawnRects = "geoDrawnRects";
 
-class DrawnTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class DrawnTextAccessible : public ShownTextAccessible {
 public:
     explicit DrawnTextAccessible(QLabel *picture)
-        : QAccessibleWidget(picture, QAccessible::Graphic)
+        : ShownTextAccessible(picture, QAccessible::Graphic)
     {
     }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    int characterCount() const override { return int(drawn().size()); }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        return startOffset > endOffset ? QString() : drawn().mid(startOffset, endOffset - startOffset);
-    }
-    using QAccessibleWidget::text;
 
     // A line feed has no place: a range's rectangle is its characters'.
     QRect characterRect(int offset) const override
     {
-        const QString all = drawn();
+        const QString all = shownText();
         if (offset < 0 || offset >= all.size() || all.at(offset) == QLatin1Char('\n'))
             return QRect();
         const int line = int(all.left(offset).count(QLatin1Char('\n')));
@@ -361,30 +346,8 @@ public:
         return QRect(widget()->mapToGlobal(QPoint(left, at.y())), QSize(std::max(1, right - left), at.height()));
     }
 
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        for (int offset = 0; offset < characterCount(); ++offset) {
-            if (characterRect(offset).contains(point))
-                return offset;
-        }
-        return -1;
-    }
-
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        return LineTextAccessible::wholeRun(offset, characterCount(), startOffset, endOffset);
-    }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    void scrollToSubstring(int, int) override {}
-
-private:
-    QString drawn() const { return widget()->property(kDrawnText).toString(); }
+protected:
+    QString shownText() const override { return widget()->property(kDrawnText).toString(); }
 };
 
 QAccessibleInterface *drawnTextAccessible(const QString &className, QObject *object)

@@ -3,6 +3,7 @@
 #include "CapitalBox.h"
 #include "LineTextAccessible.h"
 #include "RadioGroup.h"
+#include "ShownTextAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -163,10 +164,10 @@ private:
 
 // A question: a group named by its caption, as Qt's group box shows it, whose
 // caption is also its text, at the place where it is drawn.
-class QuestionAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class QuestionAccessible : public ShownTextAccessible {
 public:
     explicit QuestionAccessible(RadioGroup *group)
-        : QAccessibleWidget(group, QAccessible::Grouping)
+        : ShownTextAccessible(group, QAccessible::Grouping)
     {
     }
 
@@ -176,22 +177,7 @@ public:
             return group()->title();
         return QAccessibleWidget::text(t);
     }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    int characterCount() const override { return int(group()->title().size()); }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return QString();
-        return group()->title().mid(startOffset, endOffset - startOffset);
-    }
+    using ShownTextAccessible::text;
 
     QRect characterRect(int offset) const override
     {
@@ -205,31 +191,8 @@ public:
         return QRect(group()->mapToGlobal(rect.topLeft()), rect.size());
     }
 
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        const QString caption = group()->title();
-        for (int offset = 0; offset < caption.size(); ++offset) {
-            if (characterRect(offset).contains(point))
-                return offset;
-        }
-        return -1;
-    }
-
-    // The whole caption is one run, with no attributes of its own.
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        return LineTextAccessible::wholeRun(offset, characterCount(), startOffset, endOffset);
-    }
-
-    // Read-only text, with no cursor and nothing to select.
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    void scrollToSubstring(int, int) override {}
+protected:
+    QString shownText() const override { return group()->title(); }
 
 private:
     RadioGroup *group() const { return static_cast<RadioGroup *>(widget()); }
