@@ -15,6 +15,10 @@
 // pages after its choice took, and the first switch to part one when
 // «Продолжить» comes before they are built.
 //   geo-bench-attempts [attempts, 1000 unless given] [Qt Test options]
+// With GEO_BENCH_PAUSE_MS set, each button is pressed that many milliseconds
+// after the window's last answer, the program idle meanwhile, as a student
+// looks over the page before going on; without it, at once, the switches
+// back to back (the program then competes for its core like a busy loop).
 
 #include "FirstPaint.h"
 #include "KeyedAnswers.h"
@@ -51,6 +55,7 @@ namespace {
 constexpr int kPaintTimeoutMs = 5000;
 constexpr int kDefaultAttempts = 1000;
 int attemptCount = kDefaultAttempts;
+int pauseMs = 0;
 
 // /proc/self/status: the resident set and its parts, in KiB.
 struct Resident {
@@ -152,7 +157,10 @@ Switch pressAndWaitForPaint(QWidget *window, QWidget *next)
         return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
     };
     // What was posted while the student answered has run before he presses.
-    QCoreApplication::processEvents();
+    if (pauseMs > 0)
+        QTest::qWait(pauseMs);
+    else
+        QCoreApplication::processEvents();
     FirstPaint watch(next);
     const Scheduled selfBefore = scheduled(self);
     const Scheduled serverBefore = server.isEmpty() ? Scheduled{} : scheduled(server);
@@ -275,8 +283,8 @@ void BenchAttempts::attempts()
     QVERIFY(startPainted.hasPainted());
     QTest::qWait(200); // what follows the first paint settles
     const Resident started = resident();
-    std::printf("platform %s; peak once the start window is up %.1f MiB\n",
-                qPrintable(QGuiApplication::platformName()), mib(started.peak));
+    std::printf("platform %s; peak once the start window is up %.1f MiB; each button pressed %d ms after the last answer\n",
+                qPrintable(QGuiApplication::platformName()), mib(started.peak), pauseMs);
     std::printf("a variant's pages built after its choice:");
     for (int variant = 1; variant <= content::kVariantCount; ++variant) {
         const double ms = chooseAndWaitForPages(windows, variant);
@@ -417,6 +425,7 @@ int main(int argc, char *argv[])
         attemptCount = std::atoi(argv[1]);
         arguments.erase(arguments.begin() + 1);
     }
+    pauseMs = std::max(0, qEnvironmentVariableIntValue("GEO_BENCH_PAUSE_MS"));
     int count = int(arguments.size());
     platform::prepareApplication();
     QApplication application(count, arguments.data());

@@ -2,7 +2,7 @@
 """The window switches of geo-bench-attempts at low load and under a load it makes itself.
 
     python3 bench/switch_load.py [--load 16] [--rounds 3] [--core 12] [--attempts 100] \
-        NAME=BUILD_FOLDER[,VARIABLE=VALUE...] [NAME=BUILD_FOLDER ...]
+        [--pause MS[,MS...]] NAME=BUILD_FOLDER[,VARIABLE=VALUE...] [NAME=BUILD_FOLDER ...]
 
 (a VARIABLE=VALUE after a folder is set in the environment of that build's runs).
 
@@ -16,6 +16,13 @@ many over a frame), the CPU time of the program (99th percentile) and the
 time its threads were ready to run while the scheduler gave the core to
 another program; the wall time less that wait is the switch as it runs with
 the core to itself. Last, the medians over the rounds.
+
+Each pause of --pause is a way of pressing the buttons, run in turn: 0 presses each
+one the moment the page is answered, so that the program, switching back to
+back, is as busy as the loops and gets the core as one of them; a pause of a
+few hundred milliseconds, the program idle, is a student looking over the
+page before going on, after which the scheduler lets the woken program run
+ahead of the loops (GEO_BENCH_PAUSE_MS).
 """
 
 import argparse
@@ -46,13 +53,13 @@ def stop_load(loops):
         loop.wait()
 
 
-def run(build, core, attempts):
+def run(build, core, attempts, pause):
     build, *variables = build.split(",")
-    env = dict(os.environ, **dict(v.split("=", 1) for v in variables))
+    env = dict(os.environ, **dict(v.split("=", 1) for v in variables), GEO_BENCH_PAUSE_MS=str(pause))
     command = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "taskset", "-c", str(core),
                os.path.join(build, BENCH), str(attempts), "attempts"]
     output = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                            timeout=600).stdout
+                            timeout=600 + 3 * attempts * pause // 1000).stdout
     # The stretch after the last report: every variant taken before it.
     stretch = output.rsplit(f"{attempts:5d} attempts", 1)[-1].splitlines()
     for number, line in enumerate(stretch):
@@ -83,11 +90,13 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--core", default="12", help="the core the benchmark is held to")
     parser.add_argument("--attempts", type=int, default=100)
+    parser.add_argument("--pause", type=lambda text: [int(ms) for ms in text.split(",")], default=[0],
+                        help="milliseconds between the last answer and the press, a run for each (0,250)")
     parser.add_argument("builds", nargs="+", help="NAME=BUILD_FOLDER")
     args = parser.parse_args()
     builds = [b.split("=", 1) for b in args.builds]
     results = {}
-    header = f"{'ready +loops':>12} {'build':18} " + "  ".join(f"{f:>13}" for f in FIELDS)
+    header = f"{'ready +loops':>12} {'pause':>6} {'build':18} " + "  ".join(f"{f:>13}" for f in FIELDS)
     print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {os.cpu_count()} cores, "
           f"benchmark on core {args.core}, {args.attempts} attempts a run, load {os.getloadavg()[0]:.1f}")
     print(header)
@@ -96,19 +105,20 @@ def main():
             load = start_load(loops)
             try:
                 time.sleep(2 if loops else 0)
-                for name, build in builds:
-                    figures = run(build, args.core, args.attempts)
-                    results.setdefault((loops, name), []).append(figures)
-                    print(f"{runnable():5d} +{loops:<4d} {name:18} {show(figures)}  round {round_number}",
-                          flush=True)
+                for pause in args.pause:
+                    for name, build in builds:
+                        figures = run(build, args.core, args.attempts, pause)
+                        results.setdefault((loops, pause, name), []).append(figures)
+                        print(f"{runnable():5d} +{loops:<4d} {pause:4d} ms {name:18} {show(figures)}"
+                              f"  round {round_number}", flush=True)
             finally:
                 stop_load(load)
     print("medians over the rounds")
     print(header)
-    for (loops, name), rows in results.items():
+    for (loops, pause, name), rows in results.items():
         medians = [statistics.median(column) for column in zip(*rows)]
         medians[3] = int(medians[3])
-        print(f"{'+' + str(loops):>12} {name:18} {show(medians)}")
+        print(f"{'+' + str(loops):>12} {pause:4d} ms {name:18} {show(medians)}")
 
 
 if __name__ == "__main__":

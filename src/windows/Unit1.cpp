@@ -65,6 +65,18 @@ constexpr int kMissingHeight = 28; // under the fields, on the third variant's r
 constexpr int kOwnerRight = 368; // the owner's name ends here, before the grade
 constexpr int kMaxStudentText = 60;
 
+// A label of plain text wrapped to its rectangle.
+QLabel *wrappedText(QWidget *parent, const QString &name, const QRect &geometry, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 } // namespace
 
 void TForm1::startReadingBanner()
@@ -224,12 +236,11 @@ void TForm1::showStudentFields()
 
     notice();
 
-    m_missing = new QLabel(this);
-    m_missing->setObjectName(QStringLiteral("Label10"));
+    // Level with the third variant.
+    m_missing = wrappedText(this, QStringLiteral("Label10"),
+                            onRow(2, fieldsLeft, kStudentRight - fieldsLeft, kMissingHeight),
+                            Qt::AlignLeft | Qt::AlignVCenter);
     m_missing->setFont(look::pixelFont(look::kColumnCaptionPixels));
-    m_missing->setGeometry(onRow(2, fieldsLeft, kStudentRight - fieldsLeft, kMissingHeight));
-    m_missing->setWordWrap(true);
-    m_missing->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); // level with the third variant
     m_missing->setPalette(m_grade->palette());
     m_missing->hide();
     placeResults();
@@ -306,12 +317,7 @@ void TForm1::fixVariant(int variant)
 QLabel *TForm1::notice()
 {
     if (!m_notice) {
-        m_notice = new QLabel(this);
-        m_notice->setObjectName(QStringLiteral("Label7"));
-        m_notice->setGeometry(kNoticeGeometry);
-        m_notice->setWordWrap(true);
-        m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_notice->setTextFormat(Qt::PlainText);
+        m_notice = wrappedText(this, QStringLiteral("Label7"), kNoticeGeometry, Qt::AlignLeft | Qt::AlignTop);
         m_notice->show();
     }
     return m_notice;
@@ -326,12 +332,7 @@ void TForm1::setJournalNotice(const QString &text)
 void TForm1::setConditions(const QStringList &lines)
 {
     if (!m_conditions) {
-        m_conditions = new QLabel(this);
-        m_conditions->setObjectName(QStringLiteral("Label8"));
-        m_conditions->setGeometry(kConditionsGeometry);
-        m_conditions->setWordWrap(true);
-        m_conditions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_conditions->setTextFormat(Qt::PlainText);
+        m_conditions = wrappedText(this, QStringLiteral("Label8"), kConditionsGeometry, Qt::AlignLeft | Qt::AlignTop);
         m_conditions->show();
     }
     m_conditions->setText(lines.join(QLatin1Char('\n')));
