@@ -107,31 +107,64 @@ public:
     }
 
 protected:
+    // A frame that comes around a window moves nothing on X11; the window
+    // system shows it (Expose) once framed. The frame is read once the window
+    // has been drawn since it showed, and the events of the moment are done:
+    // on X11 reading it is three round trips to the X server, which would
+    // otherwise delay each window's first paint.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A frame that comes around a window moves nothing on X11; the window
-        // system shows it (Expose) once framed.
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Expose) {
-            Q_UNUSED(watched);
-            auto *window = static_cast<QWidget *>(parent());
-            const QMargins frame = ownFrame(window);
-            if (window->isVisible() && !frame.isNull() && (frame != m_used || titleBarOffScreen(window))
-                && m_again < kMostPlacesAgain) {
-                ++m_again;
-                m_used = frame;
-                QTimer::singleShot(0, window, [window, this] {
-                    if (ownFrame(window) != m_used)
-                        return;
-                    m_placing = true;
-                    place(window, m_position, m_size, m_given, m_larger);
-                    m_placing = false;
-                });
+        switch (event->type()) {
+        case QEvent::Hide:
+            if (watched == parent())
+                m_drawn = false;
+            break;
+        case QEvent::Paint:
+            if (watched == parent() && !m_drawn) {
+                m_drawn = true;
+                if (m_checkWanted)
+                    postCheck();
             }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+            m_checkWanted = true;
+            if (m_drawn)
+                postCheck();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void postCheck()
+    {
+        if (m_checkPosted)
+            return;
+        m_checkPosted = true;
+        QTimer::singleShot(0, this, &FrameWatch::checkFrame);
+    }
+
+    void checkFrame()
+    {
+        m_checkPosted = false;
+        m_checkWanted = false;
+        auto *window = static_cast<QWidget *>(parent());
+        if (!window->isVisible() || m_again >= kMostPlacesAgain)
+            return;
+        const QMargins frame = ownFrame(window);
+        if (frame.isNull() || (frame == m_used && !titleBarOffScreen(window)))
+            return;
+        ++m_again;
+        m_used = frame;
+        m_placing = true;
+        place(window, m_position, m_size, m_given, m_larger);
+        m_placing = false;
+    }
+
     static bool titleBarOffScreen(const QWidget *window)
     {
         const QRect frame = window->windowHandle()->frameGeometry();
@@ -140,6 +173,9 @@ private:
     }
 
     QPointer<QWindow> m_handle;
+    bool m_drawn = false; // since the window last showed
+    bool m_checkWanted = false;
+    bool m_checkPosted = false;
     int m_again = 0;
     bool m_placing = false;
     QPoint m_position;
