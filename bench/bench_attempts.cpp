@@ -99,6 +99,10 @@ double mib(long kib)
 // (this one): this process's own is its CPU clock's.
 struct Scheduled {
     double runMs = 0, waitMs = 0;
+    // The main (window) thread's alone: its wait, and its turns on a core
+    // (each wake from a sleep, as for the X server's answer, is one).
+    double mainWaitMs = 0;
+    long mainTurns = 0;
 };
 
 Scheduled scheduled(const QString &process)
@@ -115,6 +119,10 @@ Scheduled scheduled(const QString &process)
             continue;
         sum.runMs += fields[0].toDouble() * 1e-6;
         sum.waitMs += fields[1].toDouble() * 1e-6;
+        if (thread == process && fields.size() >= 3) {
+            sum.mainWaitMs = fields[1].toDouble() * 1e-6;
+            sum.mainTurns = fields[2].toLong();
+        }
     }
     return sum;
 }
@@ -142,7 +150,7 @@ QString xServerProcess()
 // One switch: its wall time, and what this process and the X server took of
 // the cores meanwhile and waited for them.
 struct Switch {
-    double wallMs = -1, cpuMs = 0, serverCpuMs = 0, waitMs = 0, serverWaitMs = 0;
+    double wallMs = -1, cpuMs = 0, serverCpuMs = 0, waitMs = 0, serverWaitMs = 0, mainWaitMs = 0, mainTurns = 0;
 };
 
 // Presses the window's button and waits until the window that comes up has
@@ -182,8 +190,13 @@ Switch pressAndWaitForPaint(QWidget *window, QWidget *next)
         QCoreApplication::processEvents();
     if (!watch.hasPainted())
         return {};
-    return {wallMs, cpuMs, serverAfter.runMs - serverBefore.runMs,
-            selfAfter.waitMs - selfBefore.waitMs, serverAfter.waitMs - serverBefore.waitMs};
+    return {wallMs,
+            cpuMs,
+            serverAfter.runMs - serverBefore.runMs,
+            selfAfter.waitMs - selfBefore.waitMs,
+            serverAfter.waitMs - serverBefore.waitMs,
+            selfAfter.mainWaitMs - selfBefore.mainWaitMs,
+            double(selfAfter.mainTurns - selfBefore.mainTurns)};
 }
 
 // What the window system shows of the window is what the window draws: a
@@ -208,6 +221,7 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 struct Stretch {
     std::vector<double> switches; // wall times
     std::vector<double> cpu, serverCpu, waited, serverWaited, alone; // the scheduler's counts, where read
+    std::vector<double> mainWaited, mainTurns, mainAlone; // the same of the window thread
     void add(double ms) { switches.push_back(ms); }
     void add(const Switch &one)
     {
@@ -218,12 +232,19 @@ struct Stretch {
         serverWaited.push_back(one.serverWaitMs);
         // This process's own wait only: the X server's overlaps this process's running.
         alone.push_back(one.wallMs - one.waitMs);
+        mainWaited.push_back(one.mainWaitMs);
+        mainTurns.push_back(one.mainTurns);
+        mainAlone.push_back(one.wallMs - one.mainWaitMs);
+    }
+    std::vector<std::vector<double> *> all()
+    {
+        return {&switches, &cpu, &serverCpu, &waited, &serverWaited, &alone, &mainWaited, &mainTurns, &mainAlone};
     }
     void print(const char *name)
     {
         if (switches.empty())
             return;
-        for (std::vector<double> *times : {&switches, &cpu, &serverCpu, &waited, &serverWaited, &alone})
+        for (std::vector<double> *times : all())
             std::sort(times->begin(), times->end());
         const auto over = [this](double ms) {
             return switches.end() - std::upper_bound(switches.begin(), switches.end(), ms);
@@ -239,8 +260,14 @@ struct Stretch {
                         "", cpu[cpu.size() / 2], percentile(cpu, 99), serverCpu[serverCpu.size() / 2],
                         percentile(waited, 99), waited.back(), percentile(serverWaited, 99), serverWaited.back(),
                         percentile(alone, 99), alone.back());
+            // Each turn after a sleep may wait for the core while another program has it.
+            std::printf("    %-22s the window thread: turns on a core median %.0f, 99th percentile %.0f, most %.0f;"
+                        " waiting for a core 99th percentile %5.2f ms, slowest %5.2f ms;"
+                        " wall less its wait 99th percentile %5.2f ms, slowest %5.2f ms\n",
+                        "", mainTurns[mainTurns.size() / 2], percentile(mainTurns, 99), mainTurns.back(),
+                        percentile(mainWaited, 99), mainWaited.back(), percentile(mainAlone, 99), mainAlone.back());
         }
-        for (std::vector<double> *times : {&switches, &cpu, &serverCpu, &waited, &serverWaited, &alone})
+        for (std::vector<double> *times : all())
             times->clear();
     }
 };
