@@ -12,10 +12,11 @@ loops running, which are not held to any core (the scheduler puts them where
 it likes, as it would other programs), all the builds in turn each time: a busy
 moment of the machine hits them alike. For every run it prints the switches
 after all the attempts: the wall time (median, 99th percentile, slowest, how
-many over a frame), the CPU time of the program (99th percentile) and the
-time its threads were ready to run while the scheduler gave the core to
-another program; the wall time less that wait is the switch as it runs with
-the core to itself. Last, the medians over the rounds.
+many over a frame), the CPU time of the program (99th percentile), the time
+its threads were ready to run while the scheduler gave the core to another
+program (99th percentile), the window thread's turns on the core (median and
+99th percentile: each wake, as from a sleep on the X server, is one), the
+time that thread waited, and the wall time less that wait (99th percentile). Last, the medians over the rounds.
 
 Each pause of --pause is a way of pressing the buttons, run in turn: 0 presses each
 one the moment the page is answered, so that the program, switching back to
@@ -38,7 +39,10 @@ WALL = re.compile(r"^\s+switches\s+median\s+([\d.]+) ms.*99th percentile\s+([\d.
                   r".*, (\d+) over a frame")
 CPU = re.compile(r"CPU median\s+([\d.]+) ms, 99th percentile\s+([\d.]+) ms.*waiting for a core 99th percentile"
                  r"\s+([\d.]+) ms.*wall less this process's wait 99th percentile\s+([\d.]+) ms, slowest\s+([\d.]+) ms")
-FIELDS = ["median", "p99", "slowest", "over a frame", "CPU p99", "waited p99", "alone p99", "alone slowest"]
+MAIN = re.compile(r"the window thread: turns on a core median (\d+), 99th percentile (\d+).*waiting for a core 99th"
+                  r" percentile\s+([\d.]+) ms.*wall less its wait 99th percentile\s+([\d.]+) ms")
+FIELDS = ["median", "p99", "slowest", "over a frame", "CPU p99", "waited p99", "turns", "turns p99",
+          "window waited", "less that p99"]
 
 
 def start_load(count):
@@ -66,10 +70,12 @@ def run(build, core, attempts, pause):
         wall = WALL.match(line)
         if wall and number + 1 < len(stretch):
             cpu = CPU.search(stretch[number + 1])
+            window = MAIN.search(stretch[number + 2]) if number + 2 < len(stretch) else None
             median, p99, slowest, frames = wall.groups()
             figures = [float(median), float(p99), float(slowest), int(frames)]
-            if cpu:
-                figures += [float(cpu.group(2)), float(cpu.group(3)), float(cpu.group(4)), float(cpu.group(5))]
+            if cpu and window:
+                figures += [float(cpu.group(2)), float(cpu.group(3)), int(window.group(1)), int(window.group(2)),
+                            float(window.group(3)), float(window.group(4))]
             return figures
     sys.exit(f"{build}: no switch figures in\n{output}")
 
@@ -117,7 +123,9 @@ def main():
     print(header)
     for (loops, pause, name), rows in results.items():
         medians = [statistics.median(column) for column in zip(*rows)]
-        medians[3] = int(medians[3])
+        for count in (3, 6, 7):
+            if count < len(medians):
+                medians[count] = int(medians[count])
         print(f"{'+' + str(loops):>12} {pause:4d} ms {name:18} {show(medians)}")
 
 
