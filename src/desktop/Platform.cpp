@@ -8,7 +8,9 @@
 #include <QWindow>
 
 #ifdef Q_OS_LINUX
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -66,8 +68,46 @@ qreal scaleThatFits()
 } // namespace
 #endif
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// The kernel's sched_attr (linux/sched/types.h), to its first version's size; the C
+// library has no call for it.
+struct SchedulingAttributes {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;
+    std::uint64_t deadline;
+    std::uint64_t period;
+};
+
+// The windows need the core briefly and often, each time the X server answers.
+// Where a busy program shares the core, the kernel (its EEVDF scheduler, from
+// Linux 6.12) lets a program that asks for short turns run as soon as it wakes,
+// rather than after the other's turn of some milliseconds; its share of the
+// core stays the same, and the priority (nice) is kept. Older kernels ignore it.
+void askForShortTurns()
+{
+    SchedulingAttributes attributes{};
+    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0 || attributes.policy != SCHED_OTHER)
+        return;
+    attributes.size = sizeof attributes;
+    attributes.flags = 0;
+    attributes.runtime = kShortTurnNs;
+    syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
+
+} // namespace
+#endif
+
 void prepareApplication()
 {
+#ifdef Q_OS_LINUX
+    askForShortTurns(); // before Qt starts its threads, which take it on
+#endif
 #if defined(Q_OS_LINUX) && QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <cstdint>
 
 class QWidget;
 
@@ -22,6 +23,13 @@ namespace platform {
 // program takes the largest of Windows' own scale steps at which it fits, never below 100 %: every
 // control stays on the screen, at the designed layout, as large as the screen allows.
 void prepareApplication();
+
+// On Linux prepareApplication() also asks the kernel for turns on the core of this length, for
+// the threads of the program from then on (Platform.cpp): longer than most of a switch's work
+// between two of its waits for the X server, shorter than the kernel's own (3 ms on 8 cores or
+// more). Under 16 busy loops 0.5, 1 and 2 ms did alike: the switches' 99th percentile 9 to 11 ms
+// instead of 15.
+inline constexpr std::uint64_t kShortTurnNs = 1'000'000;
 
 // Gives a top-level window, before it shows, a taskbar button and an Alt+Tab entry
 // (WS_EX_APPWINDOW), whatever its frame: Windows gives an unowned tool window neither.

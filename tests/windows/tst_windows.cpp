@@ -19,6 +19,15 @@
 #include <array>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QDir>
+#endif
+
 using namespace driver;
 
 namespace {
@@ -188,6 +197,7 @@ private slots:
     void aVariantsPagesFollowItsChoice();
     void pagesBuiltAtTheChoiceShowTheTimeLimit();
     void continuePressedBeforeThePagesExist();
+    void threadsAskForShortTurns();
 
 private:
     std::unique_ptr<ExamWindows> m_windows;
@@ -816,6 +826,58 @@ void TestWindowsOnScreen::continuePressedBeforeThePagesExist()
     QVERIFY(!windows.pagesCreated(1) && !windows.pagesCreated(3));
     QCoreApplication::processEvents();
     QVERIFY(!windows.pagesCreated(1) && !windows.pagesCreated(3));
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// The kernel's sched_attr, to its first version's size.
+struct Scheduling {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;
+    std::uint64_t deadline;
+    std::uint64_t period;
+};
+
+bool schedulingOf(long thread, Scheduling *scheduling)
+{
+    *scheduling = {};
+    return syscall(SYS_sched_getattr, thread, scheduling, sizeof *scheduling, 0) == 0;
+}
+
+} // namespace
+#endif
+
+// Every thread of the program asks for short turns (Qt's, started after the ask, too), and keeps
+// its priority: a student who started the test "nice" is not put back to the default.
+void TestWindowsOnScreen::threadsAskForShortTurns()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the turns asked of Linux's scheduler");
+#else
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    QCOMPARE(setpriority(PRIO_PROCESS, 0, nice + 1), 0); // this thread's, on Linux
+    platform::prepareApplication();
+    Scheduling self;
+    QVERIFY(schedulingOf(0, &self));
+    QCOMPARE(self.nice, nice + 1);
+    QCOMPARE(self.policy, std::uint32_t(SCHED_OTHER));
+    QCOMPARE(setpriority(PRIO_PROCESS, 0, nice), 0);
+    if (self.runtime == 0)
+        QSKIP("this kernel keeps no length of turn that a program asks for (before Linux 6.12)");
+    QCOMPARE(self.runtime, platform::kShortTurnNs);
+    const QStringList threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(threads.size() > 1);
+    for (const QString &thread : threads) {
+        Scheduling other;
+        QVERIFY(schedulingOf(thread.toLong(), &other));
+        QVERIFY2(other.runtime == platform::kShortTurnNs, qPrintable(QStringLiteral("thread %1").arg(thread)));
+    }
+#endif
 }
 
 QTEST_MAIN(TestWindowsOnScreen)
