@@ -109,7 +109,8 @@ public:
 protected:
     // A frame that comes around a window moves nothing on X11; the window
     // system shows it (Expose) once framed. The frame is read once the window
-    // has been drawn since it showed, and the events of the moment are done:
+    // has been drawn since it showed, then at each such event, once the events
+    // of the moment are done:
     // on X11 reading it is three round trips to the X server, which would
     // otherwise delay each window's first paint.
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -122,14 +123,12 @@ protected:
         case QEvent::Paint:
             if (watched == parent() && !m_drawn) {
                 m_drawn = true;
-                if (m_checkWanted)
-                    postCheck();
+                postCheck();
             }
             break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Expose:
-            m_checkWanted = true;
             if (m_drawn)
                 postCheck();
             break;
@@ -151,7 +150,6 @@ private:
     void checkFrame()
     {
         m_checkPosted = false;
-        m_checkWanted = false;
         auto *window = static_cast<QWidget *>(parent());
         if (!window->isVisible() || m_again >= kMostPlacesAgain)
             return;
@@ -174,7 +172,6 @@ private:
 
     QPointer<QWindow> m_handle;
     bool m_drawn = false; // since the window last showed
-    bool m_checkWanted = false;
     bool m_checkPosted = false;
     int m_again = 0;
     bool m_placing = false;

@@ -71,19 +71,6 @@ qreal scaleThatFits()
 #ifdef Q_OS_LINUX
 namespace {
 
-// The kernel's sched_attr (linux/sched/types.h), to its first version's size; the C
-// library has no call for it.
-struct SchedulingAttributes {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
-
 // The windows need the core briefly and often, each time the X server answers.
 // Where a busy program shares the core, the kernel (its EEVDF scheduler, from
 // Linux 6.12) lets a program that asks for short turns run as soon as it wakes,

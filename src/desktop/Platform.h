@@ -31,6 +31,21 @@ void prepareApplication();
 // instead of 15.
 inline constexpr std::uint64_t kShortTurnNs = 1'000'000;
 
+#ifdef Q_OS_LINUX
+// The kernel's sched_attr (linux/sched/types.h), to its first version's size, for the
+// sched_getattr and sched_setattr calls, which the C library does not wrap.
+struct SchedulingAttributes {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;
+    std::uint64_t deadline;
+    std::uint64_t period;
+};
+#endif
+
 // Gives a top-level window, before it shows, a taskbar button and an Alt+Tab entry
 // (WS_EX_APPWINDOW), whatever its frame: Windows gives an unowned tool window neither.
 void showInTaskbar(QWidget *window);

@@ -831,19 +831,7 @@ void TestWindowsOnScreen::continuePressedBeforeThePagesExist()
 #ifdef Q_OS_LINUX
 namespace {
 
-// The kernel's sched_attr, to its first version's size.
-struct Scheduling {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
-
-bool schedulingOf(long thread, Scheduling *scheduling)
+bool schedulingOf(long thread, platform::SchedulingAttributes *scheduling)
 {
     *scheduling = {};
     return syscall(SYS_sched_getattr, thread, scheduling, sizeof *scheduling, 0) == 0;
@@ -862,7 +850,7 @@ void TestWindowsOnScreen::threadsAskForShortTurns()
     const int nice = getpriority(PRIO_PROCESS, 0);
     QCOMPARE(setpriority(PRIO_PROCESS, 0, nice + 1), 0); // this thread's, on Linux
     platform::prepareApplication();
-    Scheduling self;
+    platform::SchedulingAttributes self;
     QVERIFY(schedulingOf(0, &self));
     QCOMPARE(self.nice, nice + 1);
     QCOMPARE(self.policy, std::uint32_t(SCHED_OTHER));
@@ -873,7 +861,7 @@ void TestWindowsOnScreen::threadsAskForShortTurns()
     const QStringList threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QVERIFY(threads.size() > 1);
     for (const QString &thread : threads) {
-        Scheduling other;
+        platform::SchedulingAttributes other;
         QVERIFY(schedulingOf(thread.toLong(), &other));
         QVERIFY2(other.runtime == platform::kShortTurnNs, qPrintable(QStringLiteral("thread %1").arg(thread)));
     }
